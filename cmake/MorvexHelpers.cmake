@@ -1,0 +1,48 @@
+# CMake functions shared by the code folders: shared objects, tests, fuzz targets.
+
+# morvex_shared_object(<target> <file name without .so> SOURCES ... LIBS ...)
+# Builds one of the two shared objects that morvex loads with dlopen from its program
+# folder: no "lib" prefix, no SONAME, hidden visibility, and -fno-gnu-unique so that
+# dlclose really unloads it.
+function(morvex_shared_object target file_name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${file_name}"
+    SUFFIX ".so"
+    NO_SONAME ON
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY "${MORVEX_PROGRAM_DIR}")
+  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(ARG_LIBS)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# morvex_add_test(<name> SOURCES ... LIBS ... [QT])
+# One GoogleTest executable registered with CTest. Tests find the program folder,
+# the source tree and the fixtures through compile definitions. QT tests run on the
+# offscreen platform.
+set(MORVEX_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp" CACHE INTERNAL "")
+function(morvex_add_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    MORVEX_PROGRAM_DIR="${MORVEX_PROGRAM_DIR}/"
+    MORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}/"
+    MORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}/"
+    MORVEX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/")
+  add_test(NAME ${name} COMMAND ${name})
+  set(env
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
+    "LSAN_OPTIONS=suppressions=${MORVEX_LSAN_SUPPRESSIONS}:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
