@@ -19,8 +19,9 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes);
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 namespace testing {
-// Makes the next WriteFileAtomic calls fail after writing `bytes` bytes of their
-// temporary file (nothing: never fail). For tests only.
+// Makes every following WriteFileAtomic call fail with EIO once it has written
+// `bytes` bytes (or the whole text, if shorter) of its temporary file; nothing
+// restores normal writing. For tests only.
 void SetAtomicWriteFailAfter(std::optional<std::size_t> bytes);
 }  // namespace testing
 

@@ -1,0 +1,97 @@
+// Tests of the all-or-nothing file replacement and the whole-file reader.
+#include "platform/fs/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/error.h"
+#include "test_folder.h"
+
+namespace morvex {
+namespace {
+
+using test::TempFolder;
+
+class FailAfterGuard {
+ public:
+  explicit FailAfterGuard(std::size_t n) { testing::SetAtomicWriteFailAfter(n); }
+  ~FailAfterGuard() { testing::SetAtomicWriteFailAfter(std::nullopt); }
+};
+
+TEST(AtomicFileTest, CreatesAndReplaces) {
+  TempFolder dir;
+  WriteFileAtomic(dir / "a.ini", std::string("first\0x", 7));
+  EXPECT_EQ(dir.Read("a.ini"), std::string("first\0x", 7));
+  WriteFileAtomic(dir / "a.ini", "second");
+  EXPECT_EQ(dir.Read("a.ini"), "second");
+  WriteFileAtomic(dir / "a.ini", "");
+  EXPECT_EQ(dir.Read("a.ini"), "");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"a.ini"});
+}
+
+TEST(AtomicFileTest, KeepsThePermissionsOfTheReplacedFile) {
+  TempFolder dir;
+  dir.Write("a.ini", "old");
+  ASSERT_EQ(chmod((dir / "a.ini").c_str(), 0640), 0);
+  dir.Write("a.ini", "new");
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "a.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(AtomicFileTest, FailureLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string old("old \xB2\xE2 bytes\r\n", 15);
+  for (std::size_t failAfter : {0u, 3u, 1000u}) {
+    TempFolder dir;
+    dir.Write("Config.ini", old);
+    {
+      FailAfterGuard guard(failAfter);
+      try {
+        WriteFileAtomic(dir / "Config.ini", "a new text that is longer than the old one");
+        ADD_FAILURE() << "no error after " << failAfter << " bytes";
+      } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir / "Config.ini"), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(dir.Read("Config.ini"), old);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"Config.ini"});
+  }
+}
+
+TEST(AtomicFileTest, FailureOnANewFileLeavesNothing) {
+  TempFolder dir;
+  {
+    FailAfterGuard guard(2);
+    EXPECT_THROW(WriteFileAtomic(dir / "new.ini", "abcdef"), Error);
+  }
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(AtomicFileTest, MissingFolderAndFolderTarget) {
+  TempFolder dir;
+  try {
+    WriteFileAtomic(dir / "missing/a.ini", "x");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("missing/a.ini"), std::string::npos) << e.what();
+  }
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  EXPECT_THROW(WriteFileAtomic(dir / "sub", "x"), Error);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"sub"});
+}
+
+TEST(AtomicFileTest, ReadFileBytes) {
+  TempFolder dir;
+  EXPECT_FALSE(ReadFileBytes(dir / "missing").has_value());
+  EXPECT_FALSE(ReadFileBytes(dir.Path()).has_value());  // a folder
+  std::string big(3 * 65536 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  dir.Write("big", big);
+  EXPECT_EQ(ReadFileBytes(dir / "big"), big);
+}
+
+}  // namespace
+}  // namespace morvex
