@@ -27,6 +27,13 @@ std::string_view TrimTrailingBlanks(std::string_view s) {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The name as compared: ASCII letters in lower case, every other byte as it is.
+std::string Folded(std::string_view name) {
+  std::string f(name);
+  for (char& c : f) c = AsciiLower(c);
+  return f;
+}
+
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -111,6 +118,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     }
     doc.lines_.push_back(ParseLine(std::string(raw), std::move(lineEnd)));
   }
+  doc.Reindex();
   return doc;
 }
 
@@ -126,92 +134,105 @@ std::string IniDocument::Bytes() const {
   return out;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> IniDocument::FindSection(std::string_view section) const {
+void IniDocument::Reindex() {
+  sections_.clear();
+  sectionIndex_.clear();
+  SectionInfo* current = nullptr;  // the section the lines belong to, if it is a first occurrence
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind != Line::kSection || !SameName(lines_[i].name, section)) continue;
-    std::size_t end = i + 1;
-    while (end < lines_.size() && lines_[end].kind != Line::kSection) ++end;
-    return std::make_pair(i, end);
+    const Line& l = lines_[i];
+    if (l.kind == Line::kSection) {
+      if (current) current->end = i;
+      current = nullptr;
+      if (sectionIndex_.emplace(Folded(l.name), sections_.size()).second) {
+        sections_.emplace_back();
+        current = &sections_.back();
+        current->header = i;
+      }
+    } else if (l.kind == Line::kEntry && current) {
+      if (current->keys.emplace(Folded(l.name), i).second) current->keyLines.push_back(i);
+    }
   }
-  return std::nullopt;
+  if (current) current->end = lines_.size();
+}
+
+const IniDocument::SectionInfo* IniDocument::FindSection(std::string_view section) const {
+  const auto it = sectionIndex_.find(Folded(section));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 std::optional<std::string> IniDocument::Value(std::string_view section, std::string_view key) const {
-  const auto range = FindSection(section);
-  if (!range) return std::nullopt;
-  for (std::size_t i = range->first + 1; i < range->second; ++i) {
-    const Line& l = lines_[i];
-    if (l.kind == Line::kEntry && SameName(l.name, key)) return l.value;
-  }
-  return std::nullopt;
+  const SectionInfo* info = FindSection(section);
+  if (!info) return std::nullopt;
+  const auto it = info->keys.find(Folded(key));
+  if (it == info->keys.end()) return std::nullopt;
+  return lines_[it->second].value;
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   CheckNames(section, key, value);
   const std::string gbkValue = ToGbk(value);
-  auto range = FindSection(section);
-  if (!range) {
+  const SectionInfo* info = FindSection(section);
+  if (!info) {
     if (!lines_.empty() && lines_.back().lineEnd.empty()) lines_.back().lineEnd = "\r\n";
     lines_.push_back(ParseLine(ToGbk("[" + std::string(section) + "]"), "\r\n"));
     lines_.push_back(ParseLine(ToGbk(key) + "=" + gbkValue, "\r\n"));
+    Reindex();
     return;
   }
-  std::size_t insertAt = range->first + 1;
-  for (std::size_t i = range->first + 1; i < range->second; ++i) {
-    Line& l = lines_[i];
-    if (l.kind != Line::kEntry) continue;
-    if (SameName(l.name, key)) {
-      // The key keeps its spelling and its bytes in the file.
-      std::string raw(RawKey(l.raw));
-      l = ParseLine(raw + "=" + gbkValue, "\r\n");
-      return;
+  if (const auto it = info->keys.find(Folded(key)); it != info->keys.end()) {
+    // The key keeps its spelling and its bytes in the file.
+    Line& l = lines_[it->second];
+    const std::string raw(RawKey(l.raw));
+    l = ParseLine(raw + "=" + gbkValue, "\r\n");
+    return;  // the line stays an entry of the same name: the index holds
+  }
+  // A new key goes after the last entry of the section, or right after its header.
+  std::size_t insertAt = info->header + 1;
+  for (std::size_t i = info->end; i > info->header + 1; --i) {
+    if (lines_[i - 1].kind == Line::kEntry) {
+      insertAt = i;
+      break;
     }
-    insertAt = i + 1;
   }
   Line& before = lines_[insertAt - 1];
   if (before.lineEnd.empty()) before.lineEnd = "\r\n";
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
                 ParseLine(ToGbk(key) + "=" + gbkValue, "\r\n"));
+  Reindex();
 }
 
 bool IniDocument::Remove(std::string_view section, std::string_view key) {
-  const auto range = FindSection(section);
-  if (!range) return false;
-  bool removed = false;
-  std::size_t end = range->second;
-  for (std::size_t i = range->first + 1; i < end;) {
-    if (lines_[i].kind == Line::kEntry && SameName(lines_[i].name, key)) {
-      lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
-      --end;
-      removed = true;
-    } else {
-      ++i;
+  const SectionInfo* info = FindSection(section);
+  if (!info || info->keys.count(Folded(key)) == 0) return false;
+  const std::size_t begin = info->header + 1, end = info->end;
+  std::size_t out = begin;
+  for (std::size_t i = begin; i < end; ++i) {
+    const bool drop = lines_[i].kind == Line::kEntry && SameName(lines_[i].name, key);
+    if (!drop) {
+      if (out != i) lines_[out] = std::move(lines_[i]);
+      ++out;
     }
   }
-  return removed;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(out),
+               lines_.begin() + static_cast<std::ptrdiff_t>(end));
+  Reindex();
+  return true;
 }
+
+bool IniDocument::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
 std::vector<std::string> IniDocument::Sections() const {
   std::vector<std::string> names;
-  for (const Line& l : lines_) {
-    if (l.kind != Line::kSection) continue;
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || SameName(n, l.name);
-    if (!seen) names.push_back(l.name);
-  }
+  names.reserve(sections_.size());
+  for (const SectionInfo& s : sections_) names.push_back(lines_[s.header].name);
   return names;
 }
 
 std::vector<std::string> IniDocument::Keys(std::string_view section) const {
   std::vector<std::string> names;
-  const auto range = FindSection(section);
-  if (!range) return names;
-  for (std::size_t i = range->first + 1; i < range->second; ++i) {
-    const Line& l = lines_[i];
-    if (l.kind != Line::kEntry) continue;
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || SameName(n, l.name);
-    if (!seen) names.push_back(l.name);
+  if (const SectionInfo* info = FindSection(section)) {
+    names.reserve(info->keyLines.size());
+    for (std::size_t i : info->keyLines) names.push_back(lines_[i].name);
   }
   return names;
 }
@@ -239,11 +260,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
   return v && TryStrToInt(*v, n) ? n != 0 : defaultValue;
 }
 
-bool IniFile::SectionExists(std::string_view section) const {
-  for (const std::string& s : doc_.Sections())
-    if (SameName(s, section)) return true;
-  return false;
-}
+bool IniFile::SectionExists(std::string_view section) const { return doc_.HasSection(section); }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
   return doc_.Value(section, key).has_value();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace morvex {
@@ -37,6 +38,8 @@ class IniDocument {
   // Removes every line of `key` in `section`; true when there was one.
   bool Remove(std::string_view section, std::string_view key);
 
+  // True when a section of that name exists.
+  bool HasSection(std::string_view section) const;
   // Section names in file order, each once (first spelling).
   std::vector<std::string> Sections() const;
   // Key names of `section` in file order, each once (first spelling).
@@ -50,12 +53,23 @@ class IniDocument {
     std::string name;        // section or key name, UTF-8
     std::string value;       // entry value, UTF-8, unquoted
   };
+  // The first section of a name and the first line of each of its keys, so that
+  // a look-up costs a hash even in a hostile file of many lines.
+  struct SectionInfo {
+    std::size_t header = 0;                // index of the header line
+    std::size_t end = 0;                   // index of the next header line (or the end)
+    std::vector<std::size_t> keyLines;     // the first line of each key, in file order
+    std::unordered_map<std::string, std::size_t> keys;  // folded key name -> line
+  };
   static Line ParseLine(std::string raw, std::string lineEnd);
-  // Index range [begin, end) of the lines of the first section named `section`;
-  // begin is the index of the header line. Nothing when the section is missing.
-  std::optional<std::pair<std::size_t, std::size_t>> FindSection(std::string_view section) const;
+  // Rebuilds sections_ and sectionIndex_ from lines_.
+  void Reindex();
+  // The first section named `section`, or nullptr.
+  const SectionInfo* FindSection(std::string_view section) const;
 
   std::vector<Line> lines_;
+  std::vector<SectionInfo> sections_;  // first occurrences, in file order
+  std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> sections_
 };
 
 // An ini file on disk. The file is opened, read whole and closed when the object

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/text/gbk.h"
+#include "platform/text/number_format.h"
 #include "test_folder.h"
 
 namespace morvex {
@@ -324,6 +326,25 @@ TEST(IniFileTest, FailedWriteLeavesFileAndMemory) {
   EXPECT_EQ(dir.Read("x.ini"), old);
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"x.ini"});
   EXPECT_EQ(ini.ReadString("S", "k", ""), "测\uFFFD");
+}
+
+// A hostile file of many sections and keys reads in linear time.
+TEST(IniFileTest, ManySectionsAndKeysStayFast) {
+  TempFolder dir;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "[s" + FormatGeneral(static_cast<double>(i)) + "]\nk" + FormatGeneral(static_cast<double>(i)) + "=" + "v\n";
+  dir.Write("many.ini", bytes);
+  const auto start = std::chrono::steady_clock::now();
+  IniFile ini(dir / "many.ini");
+  const auto sections = ini.ReadSections();
+  ASSERT_EQ(sections.size(), 20000u);
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    ASSERT_TRUE(ini.SectionExists(sections[i]));
+    ASSERT_EQ(ini.ReadSection(sections[i]).size(), 1u);
+    ASSERT_EQ(ini.ReadString(sections[i], "K" + FormatGeneral(static_cast<double>(i)), ""), "v");
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0);
 }
 
 }  // namespace
