@@ -1,0 +1,129 @@
+// The built program and its program folder: morvex starts and keeps running, and
+// the settings files are the GBK forms of their sources.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <string>
+
+#include "data/ut_Global.h"
+#include "platform/ini/ini_file.h"
+
+namespace morvex {
+namespace {
+
+const QString kProgramDir = QStringLiteral(MORVEX_PROGRAM_DIR);
+const QString kResourcesDir = QStringLiteral(MORVEX_SOURCE_DIR "resources/");
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return f.readAll();
+}
+
+TEST(ProgramTest, MorvexStartsAndKeepsRunning) {
+  QProcess morvex;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  morvex.setProcessEnvironment(env);
+  morvex.setProcessChannelMode(QProcess::MergedChannels);
+  morvex.start(kProgramDir + "morvex", {});
+  ASSERT_TRUE(morvex.waitForStarted(10000)) << morvex.errorString().toStdString();
+  const bool ended = morvex.waitForFinished(2000);
+  EXPECT_FALSE(ended) << "morvex ended with " << morvex.exitCode() << ":\n"
+                      << morvex.readAll().toStdString();
+  EXPECT_EQ(morvex.state(), QProcess::Running);
+  morvex.terminate();
+  if (!morvex.waitForFinished(10000)) {
+    morvex.kill();
+    morvex.waitForFinished(10000);
+  }
+}
+
+// Every .ini source, relative to resources/.
+QStringList IniSources() {
+  QStringList files;
+  QDirIterator it(kResourcesDir, {"*.ini"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(kResourcesDir).relativeFilePath(it.next());
+  return files;
+}
+
+TEST(ProgramFolderTest, EachIniFileIsTheGbkFormOfItsSource) {
+  const QStringList files = IniSources();
+  for (const char* expected : {"Config.ini", "Setting.ini", "Version.ini"})
+    EXPECT_TRUE(files.contains(expected)) << expected;
+  for (const QString& rel : files) {
+    SCOPED_TRACE(rel.toStdString());
+    QProcess iconv;
+    iconv.start("iconv", {"-f", "GBK", "-t", "UTF-8", kProgramDir + rel});
+    ASSERT_TRUE(iconv.waitForFinished(10000));
+    EXPECT_EQ(iconv.exitCode(), 0) << iconv.readAllStandardError().toStdString();
+    const QByteArray source = ReadAll(kResourcesDir + rel);
+    EXPECT_EQ(iconv.readAllStandardOutput(), source);
+    // Chinese text really is written in GBK, not copied as UTF-8.
+    if (source.contains("\xE6\xB0\xB4"))  // "水"
+      EXPECT_NE(ReadAll(kProgramDir + rel), source);
+  }
+}
+
+TEST(ProgramFolderTest, SettingIniHoldsTheKeysWithALeadingBlank) {
+  const QList<QByteArray> lines = ReadAll(kProgramDir + "Setting.ini").split('\n');
+  auto holds = [&](const QByteArray& wanted) {
+    for (QByteArray line : lines) {
+      if (line.endsWith('\r')) line.chop(1);
+      if (line == wanted) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(holds(" g_IsImportQTXMQuantities=0"));
+  EXPECT_TRUE(holds(" IsDealDJZC=0"));
+}
+
+TEST(ProgramFolderTest, ConfigAndSettingHoldTheStartUpDefaults) {
+  const std::string dir = MORVEX_PROGRAM_DIR;
+  IniFile config(dir + "Config.ini");
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } config_keys[] = {
+      {"MoBan", "Type", "1"},         {"Other", "MustFix", "0"},     {"Other", "IsOutPDF", "0"},
+      {"Other", "WaterFontSize", "20"}, {"Other", "WaterCount", "9"}, {"Other", "CalAngle", "0"},
+      {"Other", "PDFConfig", "0"},    {"Other", "TimeOut", "10000"},
+  };
+  for (const auto& k : config_keys)
+    EXPECT_EQ(config.ReadString(k.section, k.key, "(missing)"), k.value) << k.key;
+
+  IniFile setting(dir + "Setting.ini");
+  for (const char* key : {"IsImportQDUnitPrice", "HDOnly", " g_IsImportQTXMQuantities", " IsDealDJZC"})
+    EXPECT_EQ(setting.ReadString("Set", key, "(missing)"), "0") << key;
+
+  InitGlobals(dir);
+  LoadIniSettings();
+  EXPECT_EQ(g_SetInfo->MoBanType, "1");
+  EXPECT_FALSE(g_MustFix || g_IsOutPDF || g_CalAngle || g_IsImportQDUnitPrice || g_HDOnly ||
+               g_IsImportQTXMQuantities || g_IsDealDJZC);
+  EXPECT_EQ(g_WaterFontSize, 20);
+  EXPECT_EQ(g_WaterCount, 9);
+  EXPECT_EQ(g_PDFConfig, 0);
+  EXPECT_EQ(g_TimeOut, 10000);
+}
+
+TEST(ProgramFolderTest, VersionIniHoldsEveryTitleKey) {
+  IniFile version(std::string(MORVEX_PROGRAM_DIR) + "Version.ini");
+  for (const char* key : {"ZBTitle", "TBTitle", "AreaName", "AreaNo", "VersionNo"})
+    EXPECT_FALSE(version.ReadString("SoftVersion", key, "").empty()) << key;
+  EXPECT_EQ(version.ReadString("SoftVersion", "ZBTitle", ""), "水利工程量清单招标系统");
+}
+
+TEST(ProgramFolderTest, FontAliasFileIsCopiedByteForByte) {
+  EXPECT_EQ(ReadAll(kProgramDir + "fonts/morvex-fonts.conf"),
+            ReadAll(kResourcesDir + "fonts/morvex-fonts.conf"));
+}
+
+}  // namespace
+}  // namespace morvex
