@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <string>
 
 #include "data/ut_Global.h"
@@ -65,8 +66,11 @@ TEST(ProgramFolderTest, EachIniFileIsTheGbkFormOfItsSource) {
     const QByteArray source = ReadAll(kResourcesDir + rel);
     EXPECT_EQ(iconv.readAllStandardOutput(), source);
     // Chinese text really is written in GBK, not copied as UTF-8.
-    if (source.contains("\xE6\xB0\xB4"))  // "水"
+    const bool ascii = std::all_of(source.begin(), source.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
       EXPECT_NE(ReadAll(kProgramDir + rel), source);
+    }
   }
 }
 
