@@ -49,7 +49,11 @@ TEST(ProgramTest, MorvexStartsAndKeepsRunning) {
 QStringList IniSources() {
   QStringList files;
   QDirIterator it(kResourcesDir, {"*.ini"}, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) files << QDir(kResourcesDir).relativeFilePath(it.next());
+  while (it.hasNext()) {
+    const QString rel = QDir(kResourcesDir).relativeFilePath(it.next());
+    // setinfo/ holds the sources of the setup archive, not files of the program folder.
+    if (!rel.startsWith("setinfo/")) files << rel;
+  }
   return files;
 }
 
