@@ -126,5 +126,17 @@ TEST_F(SetupArchiveTest, MakeSetinfoNeedsThePassword) {
   EXPECT_FALSE(Exists(archive()));
 }
 
+// The program folder that the build laid out holds the edition's setup archive.
+TEST_F(SetupArchiveTest, TheBuiltProgramFolderHoldsTheEditionsSetinfo) {
+  const std::string program = MORVEX_PROGRAM_DIR;
+  ASSERT_TRUE(Exists(program + "setinfo"));
+  const std::string password = ReadSetupArchivePassword(program + "Setting.ini");
+  ASSERT_EQ(password.size(), 14u);
+  ASSERT_TRUE(ExtractSetupArchive(program + "setinfo", g_ProjectDir, password));
+  EXPECT_EQ(ListTree(g_ProjectDir), (std::set<std::string>{"Temp/", "setinfo.ini", "start.jpg"}));
+  const std::string expected = std::string(MORVEX_EDITION_NAME) == "bid" ? "2" : "1";
+  EXPECT_EQ(IniFile(g_ProjectDir + "setinfo.ini").ReadString("setting", "makside", ""), expected);
+}
+
 }  // namespace
 }  // namespace morvex
