@@ -29,15 +29,30 @@ std::string AsRead(std::string v) {
   return v;
 }
 
-// A file the inputs are written to, so that IniFile reads them as from disk.
+// A file the inputs are written to, so that IniFile reads them as from disk; in
+// memory (/dev/shm) where there is one, since rewriting a file on disk is slow.
+struct InputFile {
+  std::string dir, path;
+  InputFile() {
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::string pattern = std::string(base) + "/morvex-ini-fuzz-XXXXXX";
+      if (mkdtemp(pattern.data())) {
+        dir = pattern;
+        break;
+      }
+    }
+    Check(!dir.empty());
+    path = dir + "/input.ini";
+  }
+  ~InputFile() {
+    unlink(path.c_str());
+    rmdir(dir.c_str());
+  }
+};
+
 const std::string& InputPath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/morvex-ini-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    Check(dir != nullptr);
-    return std::string(dir) + "/input.ini";
-  }();
-  return path;
+  static const InputFile file;
+  return file.path;
 }
 
 void WriteInput(std::string_view bytes) {

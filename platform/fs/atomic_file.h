@@ -15,7 +15,8 @@ namespace morvex {
 // morvex::Error is thrown naming the file and the system's reason.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
-// Reads a whole file. Returns nothing when it does not exist or cannot be read.
+// Reads a whole regular file. Returns nothing when it does not exist, is not a
+// regular file (a folder, a FIFO, a device) or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 namespace testing {

@@ -26,7 +26,8 @@ std::string FormatGeneral(long double value, long double minFixed = 0.00001L);
 
 // The money pattern "0.00": two decimals, halves rounded away from zero on the
 // value's 15-significant-digit decimal form (0.125 gives "0.13", 2.675 "2.68").
-// A result of zero carries no sign.
+// A result of zero carries no sign. NaN and infinities give the texts of
+// FormatGeneral.
 std::string FormatFixed2(double value);
 
 // Reads a decimal 32-bit integer: optional ASCII blanks in front, an optional sign,

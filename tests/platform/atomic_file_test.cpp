@@ -87,6 +87,8 @@ TEST(AtomicFileTest, ReadFileBytes) {
   TempFolder dir;
   EXPECT_FALSE(ReadFileBytes(dir / "missing").has_value());
   EXPECT_FALSE(ReadFileBytes(dir.Path()).has_value());  // a folder
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadFileBytes(dir / "fifo").has_value());  // and no hang
   std::string big(3 * 65536 + 17, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
   dir.Write("big", big);
