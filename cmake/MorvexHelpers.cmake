@@ -1,11 +1,13 @@
 # CMake functions shared by the code folders: shared objects, tests, fuzz targets.
 
-# morvex_shared_object(<target> <file name without .so> SOURCES ... LIBS ...)
+# morvex_shared_object(<target> <file name without .so> SOURCES ... LIBS ...
+#                      [VERSION_SCRIPT <file>])
 # Builds one of the two shared objects that morvex loads with dlopen from its program
 # folder: no "lib" prefix, no SONAME, hidden visibility, and -fno-gnu-unique so that
-# dlclose really unloads it.
+# dlclose really unloads it. A version script, when given, names the only symbols
+# the object exports.
 function(morvex_shared_object target file_name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "VERSION_SCRIPT" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
@@ -20,6 +22,11 @@ function(morvex_shared_object target file_name)
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
   if(ARG_LIBS)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  endif()
+  if(ARG_VERSION_SCRIPT)
+    get_filename_component(script "${ARG_VERSION_SCRIPT}" ABSOLUTE)
+    target_link_options(${target} PRIVATE "-Wl,--version-script=${script}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
   endif()
 endfunction()
 

@@ -1,0 +1,86 @@
+// Test fixtures of the PDF library: generated PDFs, damaged files and outside tools.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvex::pdfops::test {
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }  // ends with "/"
+  std::string File(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// One bookmark of a generated file.
+struct OutlineNode {
+  std::string title;
+  int page = 1;  // 1-based
+  std::vector<OutlineNode> kids;
+};
+
+// Writes a PDF with one page per text, each page showing its text in Helvetica.
+void WriteTextPdf(const std::string& path, const std::vector<std::string>& pageTexts,
+                  double width = 595, double height = 842);
+
+// The same with outlines (destinations are page references).
+void WriteOutlinedPdf(const std::string& path, const std::vector<std::string>& pageTexts,
+                      const std::vector<OutlineNode>& outlines);
+
+// The same, encrypted (AES-256). An empty user password opens without asking.
+void WriteEncryptedPdf(const std::string& path, const std::vector<std::string>& pageTexts,
+                       const std::string& userPassword, const std::string& ownerPassword);
+
+// A good file with every offset of its cross-reference table wrong.
+void WriteBadXrefPdf(const std::string& path, const std::vector<std::string>& pageTexts);
+
+// A good file cut in half.
+void WriteTruncatedPdf(const std::string& path);
+
+// Bytes from a fixed pseudo-random sequence.
+void WriteRandomBytes(const std::string& path, std::size_t count, unsigned seed = 1);
+
+// A plain text file.
+void WriteTextFile(const std::string& path, const std::string& text);
+
+// Outlines whose third item's /Next points back to the first.
+void WriteLoopingOutlinePdf(const std::string& path);
+
+// Outlines nested `depth` deep, each item the only child of the one above.
+void WriteDeepOutlinePdf(const std::string& path, int depth);
+
+// Bytes of a file ("" when missing).
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+
+// Runs a shell command; stdout and the exit code. Stderr is dropped.
+struct ToolResult {
+  int exitCode = -1;
+  std::string out;
+};
+ToolResult RunTool(const std::string& command);
+std::string Quote(const std::string& text);
+
+// Outside tools on a PDF.
+bool QpdfCheck(const std::string& pdf);
+int PdfinfoPages(const std::string& pdf);
+// pdftotext of one page (1-based), with blanks and line breaks removed.
+std::string PageText(const std::string& pdf, int page, bool raw = false);
+
+// The fontconfig alias file of the tests: "宋体" as the program's alias maps it, or
+// (with `missingFont`) a family that is not installed.
+std::string WriteAliasFile(const std::string& folder, bool missingFont = false);
+
+// The shared-mime-info specification of Debian 12 (17 pages, 24 named outlines).
+inline constexpr const char* kMimeSpecPdf = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
+
+}  // namespace morvex::pdfops::test
