@@ -252,19 +252,30 @@ std::string PageText(const std::string& pdf, int page, bool raw) {
   return text;
 }
 
-std::string WriteAliasFile(const std::string& folder, bool missingFont) {
-  std::string path = folder + (missingFont ? "missing-fonts.conf" : "fonts.conf");
-  std::string prefer = missingFont
-                           ? "<family>No Such Font Installed</family>"
-                           : "<family>AR PL UMing CN</family><family>Noto Serif CJK SC</family>";
+std::string WriteMissingFontAlias(const std::string& folder) {
+  std::string path = folder + "missing-fonts.conf";
   WriteBytes(path,
              "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
              "<fontconfig>\n"
-             "  <alias binding=\"strong\"><family>宋体</family><prefer>" +
-                 prefer +
-                 "</prefer></alias>\n"
-                 "</fontconfig>\n");
+             "  <alias binding=\"same\"><family>宋体</family>"
+             "<prefer><family>No Such Font Installed</family></prefer></alias>\n"
+             "</fontconfig>\n");
   return path;
+}
+
+void WriteBlankPdf(const std::string& path, int pages, double width, double height) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFPageDocumentHelper helper(pdf);
+  for (int i = 0; i < pages; ++i) {
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /Resources << >> >>");
+    QPDFObjectHandle box = QPDFObjectHandle::newArray();
+    for (double v : {0.0, 0.0, width, height}) box.appendItem(QPDFObjectHandle::newReal(v, 2, true));
+    page.replaceKey("/MediaBox", box);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, ""));
+    helper.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+  }
+  Write(pdf, path);
 }
 
 }  // namespace morvex::pdfops::test

@@ -76,9 +76,14 @@ int PdfinfoPages(const std::string& pdf);
 // pdftotext of one page (1-based), with blanks and line breaks removed.
 std::string PageText(const std::string& pdf, int page, bool raw = false);
 
-// The fontconfig alias file of the tests: "宋体" as the program's alias maps it, or
-// (with `missingFont`) a family that is not installed.
-std::string WriteAliasFile(const std::string& folder, bool missingFont = false);
+// A fontconfig alias file that maps "宋体" to a family that is not installed.
+std::string WriteMissingFontAlias(const std::string& folder);
+
+// The program folder's alias file, as the build lays it out.
+inline constexpr const char* kProgramAliasFile = MORVEX_PROGRAM_DIR "fonts/morvex-fonts.conf";
+
+// A PDF of `pages` empty pages.
+void WriteBlankPdf(const std::string& path, int pages, double width = 595, double height = 842);
 
 // The shared-mime-info specification of Debian 12 (17 pages, 24 named outlines).
 inline constexpr const char* kMimeSpecPdf = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
