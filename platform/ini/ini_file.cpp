@@ -105,7 +105,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
   while (pos < bytes.size()) {
     const std::size_t lf = bytes.find('\n', pos);
     std::string_view raw = bytes.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    std::string lineEnd;
+    std::string_view lineEnd;
     if (lf != std::string_view::npos) {
       lineEnd = "\n";
       if (!raw.empty() && raw.back() == '\r') {
@@ -116,7 +116,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     } else {
       pos = bytes.size();
     }
-    doc.lines_.push_back(ParseLine(std::string(raw), std::move(lineEnd)));
+    doc.lines_.push_back(ParseLine(std::string(raw), std::string(lineEnd)));
   }
   doc.Reindex();
   return doc;
@@ -174,7 +174,9 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
   const SectionInfo* info = FindSection(section);
   if (!info) {
     if (!lines_.empty() && lines_.back().lineEnd.empty()) lines_.back().lineEnd = "\r\n";
-    lines_.push_back(ParseLine(ToGbk("[" + std::string(section) + "]"), "\r\n"));
+    std::string header(1, '[');
+    header.append(section).push_back(']');
+    lines_.push_back(ParseLine(ToGbk(header), "\r\n"));
     lines_.push_back(ParseLine(ToGbk(key) + "=" + gbkValue, "\r\n"));
     Reindex();
     return;
