@@ -1,0 +1,88 @@
+// Value kinds of exchange-file attributes.
+#include "exchange/exchange_values.h"
+
+#include <cmath>
+
+#include "platform/guid.h"
+#include "platform/text/number_format.h"
+
+namespace morvex::exchange {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// True when the decimal text (already accepted as a number) has at most 15
+// significant digits: its double then is the 15-digit rounded value already.
+bool HasAtMost15Digits(std::string_view text) {
+  int digits = 0;
+  bool leading = true;
+  for (char c : text) {
+    if (c == 'e' || c == 'E') break;
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  return digits <= 15;
+}
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+double RoundTo15Digits(double value) {
+  if (!std::isfinite(value) || value == 0) return value;
+  double rounded = value;
+  if (!TryStrToFloat(FormatGeneral(value), rounded)) return value;
+  return rounded;
+}
+
+std::optional<double> ReadNumber(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  if (!TryStrToFloat(text, value) || !std::isfinite(value)) return std::nullopt;
+  if (!HasAtMost15Digits(text)) value = RoundTo15Digits(value);
+  if (value == 0) value = 0;  // no negative zero
+  return value;
+}
+
+double ReadNumberOr0(std::string_view text) { return ReadNumber(text).value_or(0.0); }
+
+std::int32_t ReadWhole(std::string_view text) {
+  text = TrimBlanks(text);
+  std::int32_t value = 0;
+  if (text.empty() || !TryStrToInt(text, value)) return 0;
+  return value;
+}
+
+bool ReadBoolean(std::string_view text) {
+  text = TrimBlanks(text);
+  auto same = [&](std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      char c = text[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != word[i]) return false;
+    }
+    return true;
+  };
+  if (same("true")) return true;
+  if (same("false")) return false;
+  std::optional<double> number = ReadNumber(text);
+  return number && *number != 0;
+}
+
+std::string NewGuidString() { return GuidToString(NewGuid()); }
+
+std::optional<std::string> GuidOrNull(std::string_view text) {
+  Guid guid{};
+  if (!TryStringToGuid(text, guid)) return std::nullopt;
+  return GuidToString(guid);
+}
+
+}  // namespace morvex::exchange
