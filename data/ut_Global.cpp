@@ -65,6 +65,49 @@ std::string HomeFolder() {
   return "/";
 }
 
+// One integer or flag read once at start-up: its file in the program folder, its
+// section and key (keys are not trimmed: two begin with a blank), its default and
+// the global it sets.
+struct StartupSetting {
+  const char* file;
+  const char* section;
+  const char* key;
+  std::int32_t defaultValue;
+  bool* flag;            // a flag setting, or
+  std::int32_t* number;  // an integer setting
+};
+
+// In reading order; "Config.ini" [MoBan] "Type" and [Set] "DriveRoot" are texts and
+// are read beside these.
+const StartupSetting kStartupSettings[] = {
+    {"Config.ini", "Other", "MustFix", 0, &g_MustFix, nullptr},
+    {"Config.ini", "Other", "IsOutPDF", 0, &g_IsOutPDF, nullptr},
+    {"Config.ini", "Other", "WaterFontSize", 20, nullptr, &g_WaterFontSize},
+    {"Config.ini", "Other", "WaterCount", 9, nullptr, &g_WaterCount},
+    {"Config.ini", "Other", "CalAngle", 0, &g_CalAngle, nullptr},
+    {"Config.ini", "Other", "PDFConfig", 0, nullptr, &g_PDFConfig},
+    {"Config.ini", "Other", "TimeOut", 10000, nullptr, &g_TimeOut},
+    {"Setting.ini", "Set", "IsImportQDUnitPrice", 0, &g_IsImportQDUnitPrice, nullptr},
+    {"Setting.ini", "Set", "HDOnly", 0, &g_HDOnly, nullptr},
+    {"Setting.ini", "Set", " g_IsImportQTXMQuantities", 0, &g_IsImportQTXMQuantities, nullptr},
+    {"Setting.ini", "Set", " IsDealDJZC", 0, &g_IsDealDJZC, nullptr},
+};
+
+void ApplyStartupSetting(const StartupSetting& s, const IniFile* file) {
+  if (s.flag != nullptr)
+    *s.flag = file != nullptr ? file->ReadBool(s.section, s.key, s.defaultValue != 0)
+                              : s.defaultValue != 0;
+  else
+    *s.number = file != nullptr ? file->ReadInteger(s.section, s.key, s.defaultValue)
+                                : s.defaultValue;
+}
+
+// Reads every start-up setting of `fileName`, opening the file once.
+void LoadStartupSettingsOf(const IniFile& file, std::string_view fileName) {
+  for (const StartupSetting& s : kStartupSettings)
+    if (fileName == s.file) ApplyStartupSetting(s, &file);
+}
+
 }  // namespace
 
 void InitGlobals(std::string_view appPath) {
@@ -78,17 +121,7 @@ void InitGlobals(std::string_view appPath) {
   g_SetInfo->MoBanType = "1";
   g_PrjAttri.reset();
 
-  g_MustFix = false;
-  g_IsOutPDF = false;
-  g_WaterFontSize = 20;
-  g_WaterCount = 9;
-  g_CalAngle = false;
-  g_PDFConfig = 0;
-  g_TimeOut = 10000;
-  g_IsImportQDUnitPrice = false;
-  g_HDOnly = false;
-  g_IsImportQTXMQuantities = false;
-  g_IsDealDJZC = false;
+  for (const StartupSetting& s : kStartupSettings) ApplyStartupSetting(s, nullptr);
   g_WaterColor = 0x00808080;
   g_WaterTransparency = 70;
   g_Busy = false;
@@ -99,24 +132,15 @@ void InitGlobals(std::string_view appPath) {
 }
 
 void LoadIniSettings() {
+  if (g_SetInfo == nullptr) g_SetInfo = std::make_unique<TsetInfo>();
   {
     const IniFile config(g_AppPath + "Config.ini");
-    if (g_SetInfo == nullptr) g_SetInfo = std::make_unique<TsetInfo>();
     g_SetInfo->MoBanType = config.ReadString("MoBan", "Type", "1");
-    g_MustFix = config.ReadBool("Other", "MustFix", false);
-    g_IsOutPDF = config.ReadBool("Other", "IsOutPDF", false);
-    g_WaterFontSize = config.ReadInteger("Other", "WaterFontSize", 20);
-    g_WaterCount = config.ReadInteger("Other", "WaterCount", 9);
-    g_CalAngle = config.ReadBool("Other", "CalAngle", false);
-    g_PDFConfig = config.ReadInteger("Other", "PDFConfig", 0);
-    g_TimeOut = config.ReadInteger("Other", "TimeOut", 10000);
+    LoadStartupSettingsOf(config, "Config.ini");
   }
   {
     const IniFile setting(g_AppPath + "Setting.ini");
-    g_IsImportQDUnitPrice = setting.ReadBool("Set", "IsImportQDUnitPrice", false);
-    g_HDOnly = setting.ReadBool("Set", "HDOnly", false);
-    g_IsImportQTXMQuantities = setting.ReadBool("Set", " g_IsImportQTXMQuantities", false);
-    g_IsDealDJZC = setting.ReadBool("Set", " IsDealDJZC", false);
+    LoadStartupSettingsOf(setting, "Setting.ini");
     std::string root = setting.ReadString("Set", "DriveRoot", "");
     g_DriveRoot = root.empty() ? HomeFolder() : WithSlash(root);
   }
