@@ -31,7 +31,8 @@ void CheckNames(const morvex::ZipEntry& entry) {
     for (const std::string& c : path->components) CheckComponent(c);
     const std::string joined = path->Joined();
     Require(joined.front() != '/');
-    Require(!(joined.size() >= 2 && joined[1] == ':'));
+    const bool letter = (joined[0] >= 'A' && joined[0] <= 'Z') || (joined[0] >= 'a' && joined[0] <= 'z');
+    Require(!(joined.size() >= 2 && letter && joined[1] == ':'));  // no drive prefix
   }
   if (std::optional<std::string> flat = morvex::FlattenEntryName(entry.name)) CheckComponent(*flat);
 }

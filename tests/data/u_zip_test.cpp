@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/ut_Global.h"
+#include "platform/text/number_format.h"
 #include "platform/zip/signatures.h"
 #include "platform/zip/zip_output.h"
 #include "platform/zip/zip_reader.h"
@@ -142,7 +143,7 @@ TEST_F(PackageTest, ArchivesMadeByZipUnpackWithOurSignatures) {
         EXPECT_EQ(ReadBytes(dest + "FLSZ.ini"), "keep");
       }
     }
-    const std::string dest = app_ / ("made-" + std::to_string(&c - cases) + "/");
+    const std::string dest = app_ / ("made-" + FormatGeneral(static_cast<double>(&c - cases)) + "/");
     ASSERT_TRUE(UnpackProject(package, dest, c.password));
     for (const auto& [name, bytes] : files) {
       if (name == "Config.ini") continue;

@@ -37,7 +37,7 @@ TEST_F(InfoZipTest, UnzipAcceptsOurArchives) {
   WriteSamples(dir.path());
   for (const std::string password : {"", "Pw1234abcdXYZ9"}) {
     for (ZipMethod method : {ZipMethod::kStored, ZipMethod::kDeflated}) {
-      SCOPED_TRACE("password '" + password + "', method " + std::to_string(static_cast<int>(method)));
+      SCOPED_TRACE("password '" + password + (method == ZipMethod::kStored ? "', stored" : "', deflated"));
       const std::string archive = dir / "ours.zip";
       {
         AtomicZipFile file(archive);

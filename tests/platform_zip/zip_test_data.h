@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/text/number_format.h"
+
 namespace morvex::testsupport {
 
 // `size` bytes that mix compressible text with pseudo-random runs, from `seed`.
@@ -17,7 +19,7 @@ inline std::string MixedBytes(std::size_t size, std::uint32_t seed) {
     x = x * 1664525u + 1013904223u;
     if ((x >> 28) < 10) {
       out += "工程量清单 item ";
-      out += std::to_string(x % 1000);
+      out += FormatGeneral(static_cast<double>(x % 1000));
       out += '\n';
     } else {
       for (int i = 0; i < 16; ++i) {
