@@ -136,6 +136,10 @@ TEST_F(SetupArchiveTest, TheBuiltProgramFolderHoldsTheEditionsSetinfo) {
   EXPECT_EQ(ListTree(g_ProjectDir), (std::set<std::string>{"Temp/", "setinfo.ini", "start.jpg"}));
   const std::string expected = std::string(MORVEX_EDITION_NAME) == "bid" ? "2" : "1";
   EXPECT_EQ(IniFile(g_ProjectDir + "setinfo.ini").ReadString("setting", "makside", ""), expected);
+  const std::string sources = std::string(MORVEX_SOURCE_DIR) + "resources/setinfo/";
+  EXPECT_EQ(ReadBytes(g_ProjectDir + "setinfo.ini"),
+            ToGbk(ReadBytes(sources + MORVEX_EDITION_NAME + "/setinfo.ini")));
+  EXPECT_TRUE(ReadBytes(g_ProjectDir + "start.jpg") == ReadBytes(sources + "start.jpg"));
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "data/ut_Global.h"
+#include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 #include "platform/zip/signatures.h"
 #include "platform/zip/zip_output.h"
 #include "platform/zip/zip_reader.h"
+#include "platform/zip/zip_writer.h"
 #include "tests/data/u_zip_fixture.h"
 #include "tests/support/shell_command.h"
 #include "tests/support/zip_signature_patcher.h"
@@ -206,6 +208,43 @@ TEST_F(PackageTest, UnpackingIntoThePackagesOwnFolderMayReplaceThePackage) {
   ::rename(other.c_str(), package.c_str());
   ASSERT_TRUE(UnpackProject(package, g_TempDir, ""));
   EXPECT_TRUE(ReadBytes(package) == original);
+}
+
+TEST_F(PackageTest, StoredAttributesAreIgnoredAndNamesBecomeUtf8) {
+  // A GBK name, stored with a read-only Unix mode and the DOS read-only and hidden bits.
+  MemoryZipOutput out;
+  ZipWriter writer(out, kPackageSignatures);
+  writer.AddBytes("招标说明.rtf", "rtf", 1700000000);
+  writer.Finish();
+  std::string bytes = out.Bytes();
+  const std::size_t central = bytes.size() - 22 - 46 - ToGbk("招标说明.rtf").size();
+  const std::uint32_t attributes = (0100400u << 16) | 0x03;
+  for (int i = 0; i < 4; ++i) bytes[central + 38 + i] = static_cast<char>((attributes >> (8 * i)) & 0xFF);
+  const std::string package = app_ / "p.SL";
+  WriteBytes(package, bytes);
+
+  const mode_t old = ::umask(022);
+  const std::string dest = app_ / "out/";
+  const bool unpacked = UnpackProject(package, dest, "");
+  ::umask(old);
+  ASSERT_TRUE(unpacked);
+  EXPECT_EQ(ListTree(dest), std::set<std::string>{"招标说明.rtf"});
+  struct stat st {};
+  ASSERT_EQ(::stat((dest + "招标说明.rtf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(PackageTest, AMemberOf4GiBFailsAndKeepsTheOldPackage) {
+  WriteMembers();
+  const std::string package = g_ProjectDir + "p.SL";
+  ASSERT_TRUE(PackProject(package, ""));
+  const std::string old = ReadBytes(package);
+  // A sparse file: it takes no room on disk.
+  ASSERT_EQ(::truncate((g_TempDir + "ATemp.dat").c_str(), 0x100000000ll), 0);
+  const auto before = ListTree(g_ProjectDir);
+  EXPECT_FALSE(PackProject(package, ""));
+  EXPECT_TRUE(ReadBytes(package) == old);
+  EXPECT_EQ(ListTree(g_ProjectDir), before);
 }
 
 TEST_F(PackageTest, AReadOnlyPackageIsReplaced) {
