@@ -6,7 +6,15 @@
 namespace morvex {
 namespace {
 IUi* g_installedUi = nullptr;
+int g_excludeUserInputDepth = 0;
+}  // namespace
+
+EventMode CurrentEventMode() {
+  return g_excludeUserInputDepth > 0 ? EventMode::kExcludeUserInput : EventMode::kAll;
 }
+
+ExcludeUserInputScope::ExcludeUserInputScope() { ++g_excludeUserInputDepth; }
+ExcludeUserInputScope::~ExcludeUserInputScope() { --g_excludeUserInputDepth; }
 
 void InstallUi(IUi* ui) { g_installedUi = ui; }
 

@@ -12,6 +12,12 @@ enum MsgResult : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 // The kinds of message box.
 enum class MsgKind { kInfo, kOkCancel, kYesNoCancel, kYesNo };
 
+// How a pump of pending events treats user input.
+enum class EventMode {
+  kAll,               // every pending event runs
+  kExcludeUserInput,  // clicks and keys wait; paint, timers and the like run
+};
+
 class IUi {
  public:
   virtual ~IUi() = default;
@@ -29,8 +35,23 @@ class IUi {
   virtual void StepProgress(int delta) = 0;
   virtual void CloseProgress() = 0;
 
-  // Lets pending window events run (clicks, timers, paint).
+  // Lets pending window events run (clicks, timers, paint), in CurrentEventMode().
+  // The pumps inside SetProgressText, StepProgress and CloseProgress use that mode too.
   virtual void ProcessEvents() = 0;
+};
+
+// The mode of every event pump: kExcludeUserInput while an ExcludeUserInputScope
+// lives, kAll otherwise.
+EventMode CurrentEventMode();
+
+// Makes every event pump exclude user input from construction to destruction (a check
+// run or repair, during which no command may start). Scopes nest.
+class ExcludeUserInputScope {
+ public:
+  ExcludeUserInputScope();
+  ~ExcludeUserInputScope();
+  ExcludeUserInputScope(const ExcludeUserInputScope&) = delete;
+  ExcludeUserInputScope& operator=(const ExcludeUserInputScope&) = delete;
 };
 
 // Installs the interface the free functions of the program use (none: uninstall).

@@ -68,7 +68,7 @@ void ScriptedUi::CloseProgress() {
 }
 
 void ScriptedUi::ProcessEvents() {
-  calls_.push_back({Call::kProcessEvents, MsgKind::kInfo, {}, {}, 0});
+  calls_.push_back({Call::kProcessEvents, MsgKind::kInfo, {}, {}, 0, CurrentEventMode()});
   ++processEventsCount_;
   auto it = actions_.find(processEventsCount_);
   if (it == actions_.end()) return;

@@ -22,6 +22,7 @@ class ScriptedUi : public IUi {
     std::string text;                  // message text, title or progress text
     std::string caption;               // message caption
     int number = 0;                    // maximum or delta
+    EventMode eventMode = EventMode::kAll;  // for kProcessEvents: the mode of the pump
   };
 
   ScriptedUi();

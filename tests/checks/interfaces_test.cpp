@@ -1,0 +1,100 @@
+// Tests of the reference-counted base object, the findings list and the interface ids.
+#include <gtest/gtest.h>
+
+#include "checks/u_Calculator.h"
+#include "checks/u_Check_Intf.h"
+#include "shared/IntfaceChild.h"
+
+namespace morvex {
+namespace {
+
+class Counted : public TVNInterfacedObject {
+ public:
+  Counted(bool freeOnRelease, bool* destroyed) : TVNInterfacedObject(freeOnRelease), destroyed_(destroyed) {}
+  ~Counted() override { *destroyed_ = true; }
+
+ private:
+  bool* destroyed_;
+};
+
+TEST(InterfacedObjectTest, FreeOnReleaseDecidesWhoFreesTheObject) {
+  bool destroyed = false;
+  auto* kept = new Counted(false, &destroyed);
+  EXPECT_EQ(kept->AddRef(), 1);
+  EXPECT_EQ(kept->AddRef(), 2);
+  EXPECT_EQ(kept->Release(), 1);
+  EXPECT_EQ(kept->Release(), 0);
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(kept->RefCount(), 0);
+  delete kept;
+  EXPECT_TRUE(destroyed);
+
+  destroyed = false;
+  auto* freed = new Counted(true, &destroyed);
+  freed->AddRef();
+  EXPECT_EQ(freed->Release(), 0);
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(InterfacedObjectTest, QueryInterface) {
+  TCalculatorManger manager;
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(manager.QueryInterface(kIID_ICheckManager, &out), kE_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(manager.QueryInterface(kIID_ICalculatorManager, &out), kS_OK);
+  EXPECT_EQ(out, static_cast<ICalculatorManager*>(&manager));
+  EXPECT_EQ(manager.RefCount(), 1);
+  EXPECT_EQ(manager.QueryInterface(kIID_IVNUnknown, &out), kS_OK);
+  EXPECT_EQ(manager.RefCount(), 2);
+  EXPECT_EQ(kE_NOINTERFACE, static_cast<std::int32_t>(0x80004002u));
+}
+
+TEST(InterfaceIdsTest, TextsOfTheIds) {
+  EXPECT_EQ(GuidToString(kIID_IChildD), "{A7D02C6D-A037-49E7-879F-80B1F3E9AC1F}");
+  EXPECT_EQ(GuidToString(kIID_ICheckManager), "{71E1ED98-F557-4642-96C9-E768AF670F28}");
+  EXPECT_EQ(GuidToString(kIID_ICalculatorManager), "{45DA19C0-F868-4680-9DE4-836ABAA99BE4}");
+  EXPECT_EQ(GuidToString(kIID_IVNUnknown), "{00000000-0000-0000-C000-000000000046}");
+}
+
+TCheckResult* Finding(const std::string& type) {
+  return new TCheckResult("{00000000-0000-0000-0000-000000000000}", type, 1, "c", "n", "1", "2", false);
+}
+
+TEST(CheckResultsTest, AddKeepsOneEntryPerObjectAndRecordedOrder) {
+  TCheckResults results;
+  TCheckResult* a = Finding("A");
+  TCheckResult* b = Finding("A");  // a second finding for the same row
+  results.Add("JZBF", a);
+  results.Add("JZBF", a);
+  results.Add("GCHZ", b);
+  ASSERT_EQ(results.Count(), 2);
+  EXPECT_EQ(results.Key(0), "JZBF");
+  EXPECT_EQ(results.Result(0), a);
+  EXPECT_EQ(results.Key(1), "GCHZ");
+  EXPECT_EQ(results.Result(1), b);
+  results.Add("JZBF", nullptr);
+  EXPECT_EQ(results.Count(), 2);
+}
+
+TEST(CheckResultsTest, RemoveOnlyRemovesFindingsOfTheList) {
+  TCheckResults results;
+  TCheckResult* a = Finding("A");
+  results.Add("JZBF", a);
+  TCheckResult outside("{}", "B", 1, "", "", "", "", false);
+  results.Remove(&outside);
+  EXPECT_EQ(results.Count(), 1);
+  results.Remove(a);
+  EXPECT_EQ(results.Count(), 0);
+  EXPECT_FALSE(results.Contains(a));
+}
+
+TEST(CheckResultsTest, ThousandsOfFindingsStayCheap) {
+  TCheckResults results;
+  for (int i = 0; i < 100000; ++i) results.Add("JZBF", Finding("A"));
+  EXPECT_EQ(results.Count(), 100000);
+  results.Clear();
+  EXPECT_EQ(results.Count(), 0);
+}
+
+}  // namespace
+}  // namespace morvex
