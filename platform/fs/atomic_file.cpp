@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -105,6 +106,111 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
+  }
+}
+
+// ---- AtomicFileWriter ---------------------------------------------------------
+
+namespace {
+constexpr std::size_t kWriterBufferSize = std::size_t{1} << 20;
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path, bool syncToDisk)
+    : path_(path), syncToDisk_(syncToDisk) {
+  if (path.empty() || path.back() == '/') Fail(path, EISDIR);
+  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+    temp_ = TempPathFor(path);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) Fail(path, errno);
+  }
+  if (fd_ < 0) Fail(path, EEXIST);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) Abandon(EISDIR);
+    ::fchmod(fd_, st.st_mode & 07777);
+  }
+  buffer_.resize(kWriterBufferSize);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+  }
+}
+
+void AtomicFileWriter::Abandon(int err) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+  Fail(path_, err);
+}
+
+void AtomicFileWriter::WriteOut(std::string_view bytes) {
+  std::size_t limit = bytes.size();
+  const long long failAfter = g_failAfter.load();
+  bool injected = false;
+  if (failAfter >= 0 && written_ + limit > static_cast<unsigned long long>(failAfter)) {
+    limit = static_cast<std::size_t>(static_cast<unsigned long long>(failAfter) - written_);
+    injected = true;
+  }
+  std::size_t done = 0;
+  while (done < limit) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, limit - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Abandon(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  written_ += done;
+  if (injected) Abandon(EIO);
+}
+
+void AtomicFileWriter::Flush() {
+  if (used_ == 0) return;
+  const std::size_t n = used_;
+  used_ = 0;
+  WriteOut(std::string_view(buffer_.data(), n));
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) Fail(path_, EBADF);
+  while (!bytes.empty()) {
+    if (used_ == 0 && bytes.size() >= buffer_.size()) {  // large pieces skip the buffer
+      WriteOut(bytes);
+      return;
+    }
+    const std::size_t take = std::min(bytes.size(), buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), take);
+    used_ += take;
+    bytes.remove_prefix(take);
+    if (used_ == buffer_.size()) Flush();
+  }
+}
+
+void AtomicFileWriter::Commit() {
+  if (fd_ < 0) Fail(path_, EBADF);
+  Flush();
+  if (syncToDisk_ && ::fsync(fd_) != 0) Abandon(errno);
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) {
+    const int err = errno;
+    ::unlink(temp_.c_str());
+    Fail(path_, err);
+  }
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp_.c_str());
+    Fail(path_, err);
+  }
+  if (syncToDisk_) {
+    const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
   }
 }
 

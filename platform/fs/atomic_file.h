@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvex {
 
@@ -15,12 +16,46 @@ namespace morvex {
 // morvex::Error is thrown naming the file and the system's reason.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// Replaces a file all or nothing like WriteFileAtomic, with the content streamed in
+// pieces: the bytes go through one large buffer into a temporary file in the target's
+// folder, and Commit() flushes it, fsyncs it (unless `syncToDisk` is false), renames it
+// over the target and flushes the folder. Until Commit() returns the target is
+// unchanged; a failure throws morvex::Error naming the file and the system's reason
+// and removes the temporary file, and so does destroying a writer that was not
+// committed. The folder must exist. Skip the fsync only for scratch files that may be
+// lost in a crash. SetAtomicWriteFailAfter applies as to WriteFileAtomic.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& path, bool syncToDisk = true);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Appends bytes to the new content.
+  void Write(std::string_view bytes);
+  // Makes the new content the file's. Nothing may be written afterwards.
+  void Commit();
+
+ private:
+  void Flush();
+  void WriteOut(std::string_view bytes);
+  [[noreturn]] void Abandon(int err);
+
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool syncToDisk_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  unsigned long long written_ = 0;
+};
+
 // Reads a whole regular file. Returns nothing when it does not exist, is not a
 // regular file (a folder, a FIFO, a device) or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 namespace testing {
-// Makes every following WriteFileAtomic call fail with EIO once it has written
+// Makes every following WriteFileAtomic call (and AtomicFileWriter) fail with EIO once it has written
 // `bytes` bytes (or the whole text, if shorter) of its temporary file; nothing
 // restores normal writing. For tests only.
 void SetAtomicWriteFailAfter(std::optional<std::size_t> bytes);

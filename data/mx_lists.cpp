@@ -1,0 +1,212 @@
+// The project tables in memory: items, lists, and the segments they load and save.
+#include "data/mx_lists.h"
+
+#include "data/mx_errors.h"
+#include "data/mx_streams.h"
+#include "data/record_fields.h"
+
+namespace morvex {
+
+// ---- TDataItem -----------------------------------------------------------------
+
+TDataItem::~TDataItem() = default;
+
+int TDataItem::Index() const { return owner_ ? owner_->IndexOf(this) : -1; }
+
+std::string TDataItem::GetText(std::string_view field) const {
+  return GetFieldText(FieldByName(Layout(), field), buffer_);
+}
+
+void TDataItem::SetText(std::string_view field, std::string_view utf8) {
+  SetFieldText(FieldByName(Layout(), field), buffer_, utf8);
+}
+
+double TDataItem::GetNumber(std::string_view field) const {
+  return GetFieldNumber(FieldByName(Layout(), field), buffer_);
+}
+
+void TDataItem::SetNumber(std::string_view field, double value) {
+  SetFieldNumber(FieldByName(Layout(), field), buffer_, value);
+}
+
+bool TDataItem::GetFlag(std::string_view field) const {
+  return GetFieldFlag(FieldByName(Layout(), field), buffer_);
+}
+
+void TDataItem::SetFlag(std::string_view field, bool value) {
+  SetFieldFlag(FieldByName(Layout(), field), buffer_, value);
+}
+
+// ---- TDataList -----------------------------------------------------------------
+
+TDataList::TDataList(std::unique_ptr<TVerControl> verControl)
+    : verControl_(std::move(verControl)) {}
+
+TDataList::~TDataList() {
+  verControl_.reset();
+  items_.clear();
+}
+
+TDataItem* TDataList::Items(int index) const {
+  if (index < 0 || index >= Count()) throw EListError(index);
+  return items_[static_cast<std::size_t>(index)].get();
+}
+
+std::unique_ptr<TDataItem> TDataList::NewItem() {
+  std::unique_ptr<TDataItem> item = CreateItem();
+  FillNewRecord(Layout(), item->Buffer());
+  return item;
+}
+
+int TDataList::Add() {
+  items_.push_back(NewItem());
+  return Count() - 1;
+}
+
+int TDataList::Insert(int index) {
+  if (index < 0 || index > Count()) throw EListError(index);
+  std::unique_ptr<TDataItem> item = NewItem();
+  items_.insert(items_.begin() + index, std::move(item));
+  return index;
+}
+
+void TDataList::Delete(int index) {
+  if (index < 0 || index >= Count()) throw EListError(index);
+  items_.erase(items_.begin() + index);
+}
+
+void TDataList::Clear() { items_.clear(); }
+
+int TDataList::IndexOf(const TDataItem* item) const {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].get() == item) return static_cast<int>(i);
+  return -1;
+}
+
+int TDataList::IndexOfBuffer(const void* record) const {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]->Buffer() == record) return static_cast<int>(i);
+  return -1;
+}
+
+void TDataList::CheckStoredVersion(std::string_view tableKey, int stored) const {
+  if (stored > verControl_->Version()) throw Error(NewerVersionMessage(tableKey, stored));
+}
+
+void TDataList::ReadRecord(TDataItem& item, TReadStream& stream, int stored,
+                           std::vector<std::uint8_t>& scratch) {
+  const int size = verControl_->SizeOfVersion(stored);
+  if (size == verControl_->RecordSize() && stored == verControl_->Version()) {
+    stream.Read(item.Buffer(), static_cast<std::size_t>(size));
+    return;
+  }
+  scratch.resize(static_cast<std::size_t>(size));
+  stream.Read(scratch.data(), scratch.size());
+  verControl_->ConvertRecord(item.Buffer(), scratch.data(), stored);
+}
+
+void TDataList::LoadFromStream(const TTableEntry& entry, TReadStream& stream) {
+  CheckStoredVersion(EntryName(entry), entry.Version);
+  if (entry.Size < 0) throw EReadError();
+  const std::int64_t recordSize = verControl_->SizeOfVersion(entry.Version);
+  const std::int64_t count = entry.Size / recordSize;
+  stream.Seek(entry.Offset);
+  if (count > (stream.Size() - entry.Offset) / recordSize) throw EReadError();
+  Reserve(static_cast<std::size_t>(count));
+  std::vector<std::uint8_t> scratch;
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::unique_ptr<TDataItem> item = CreateItem();
+    ReadRecord(*item, stream, entry.Version, scratch);
+    Append(std::move(item));
+  }
+  if (entry.Size % recordSize != 0) throw EReadError();
+}
+
+void TDataList::SaveToStream(TTableEntry& entry, TWriteStream& stream) const {
+  entry.Version = verControl_->Version();
+  entry.Offset = stream.Position();
+  const auto size = static_cast<std::size_t>(verControl_->RecordSize());
+  for (const auto& item : items_) stream.Write(item->Buffer(), size);
+  entry.Size = stream.Position() - entry.Offset;
+}
+
+std::int64_t TDataList::DataSize() const {
+  return static_cast<std::int64_t>(items_.size()) * verControl_->RecordSize();
+}
+
+// ---- TFBFXDataList -------------------------------------------------------------
+
+namespace {
+
+// Reads a bill item's sub-entry at the stream position and loads its records into
+// `list`. The sub-entry must leave its records within `segmentEnd`.
+void LoadSubList(TDataList& list, std::string_view tableKey, TReadStream& stream,
+                 std::int64_t segmentEnd) {
+  if (segmentEnd - stream.Position() < kEntrySize) throw EReadError();
+  TTableEntry sub;
+  stream.Read(&sub, sizeof sub);
+  TTableEntry named = MakeEntry(tableKey);  // the sub-table's own key for messages
+  named.Version = sub.Version;
+  named.Offset = stream.Position();
+  named.Size = sub.Size;
+  if (sub.Version > list.VerControl().Version())
+    throw Error(NewerVersionMessage(tableKey, sub.Version));
+  const std::int64_t recordSize = list.VerControl().SizeOfVersion(sub.Version);
+  if (sub.Size < 0 || sub.Size % recordSize != 0 || sub.Size > segmentEnd - named.Offset)
+    throw EReadError();
+  list.LoadFromStream(named, stream);
+  stream.Seek(named.Offset + named.Size);
+}
+
+void WriteSubList(const TDataList& list, std::string_view name, TWriteStream& stream) {
+  TTableEntry sub = MakeEntry(name);
+  sub.Version = list.VerControl().Version();
+  sub.Offset = stream.Position();
+  sub.Size = list.DataSize();
+  stream.Write(&sub, sizeof sub);
+  TTableEntry records;
+  list.SaveToStream(records, stream);
+}
+
+}  // namespace
+
+void TFBFXDataList::LoadFromStream(const TTableEntry& entry, TReadStream& stream) {
+  CheckStoredVersion(EntryName(entry), entry.Version);
+  const std::int64_t recordSize = VerControl().SizeOfVersion(entry.Version);
+  const std::int64_t end = entry.Offset + entry.Size;
+  stream.Seek(entry.Offset);
+  std::vector<std::uint8_t> scratch;
+  while (stream.Position() < end) {
+    if (end - stream.Position() < recordSize) throw EReadError();
+    auto item = std::make_unique<TFBFXDataItem>(this);
+    ReadRecord(*item, stream, entry.Version, scratch);
+    LoadSubList(item->DEQF(), "DEQF", stream, end);
+    LoadSubList(item->DEHL(), "DEHL", stream, end);
+    Append(std::move(item));
+  }
+}
+
+void TFBFXDataList::SaveToStream(TTableEntry& entry, TWriteStream& stream) const {
+  entry.Version = VerControl().Version();
+  entry.Offset = stream.Position();
+  const auto size = static_cast<std::size_t>(VerControl().RecordSize());
+  for (int i = 0; i < Count(); ++i) {
+    const TFBFXDataItem& item = *Items(i);
+    stream.Write(item.Buffer(), size);
+    WriteSubList(item.DEQF(), kQuotaChargeEntryName, stream);
+    WriteSubList(item.DEHL(), kQuotaContentEntryName, stream);
+  }
+  entry.Size = stream.Position() - entry.Offset;
+}
+
+std::int64_t TFBFXDataList::DataSize() const {
+  std::int64_t total = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const TFBFXDataItem& item = *Items(i);
+    total += VerControl().RecordSize() + kEntrySize + item.DEQF().DataSize() + kEntrySize +
+             item.DEHL().DataSize();
+  }
+  return total;
+}
+
+}  // namespace morvex

@@ -1,0 +1,225 @@
+// The project tables in memory: items that own one fixed-size record each, and the
+// lists that own the items, one class pair per table family.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/container_format.h"
+#include "data/record_layouts.h"
+#include "data/uMXVer.h"
+
+namespace morvex {
+
+class TDataList;
+class TReadStream;
+class TWriteStream;
+
+// One row of a table: owns its record, zero-filled when the item is made, and knows
+// the list that made it. Items are made and freed only by their list.
+class TDataItem {
+ public:
+  virtual ~TDataItem();
+  TDataItem(const TDataItem&) = delete;
+  TDataItem& operator=(const TDataItem&) = delete;
+
+  // The record size of this item's table.
+  virtual int GetSize() const = 0;
+  // The descriptor of this item's record.
+  virtual const RecordLayout& Layout() const = 0;
+
+  // The record, GetSize() bytes, valid as long as the item lives.
+  std::uint8_t* Buffer() { return buffer_; }
+  const std::uint8_t* Buffer() const { return buffer_; }
+  // The list that made the item.
+  TDataList* Owner() const { return owner_; }
+  // The item's position in its owner list, -1 when the list does not hold it.
+  int Index() const;
+
+  // Fields by name (see data/record_fields.h): texts as UTF-8, cut to the capacity;
+  // the row key "UID" as its braced text; numbers as double; flags as bool. An unknown
+  // name or a field of another kind throws std::invalid_argument.
+  std::string GetText(std::string_view field) const;
+  void SetText(std::string_view field, std::string_view utf8);
+  double GetNumber(std::string_view field) const;
+  void SetNumber(std::string_view field, double value);
+  bool GetFlag(std::string_view field) const;
+  void SetFlag(std::string_view field, bool value);
+
+ protected:
+  TDataItem(TDataList* owner, std::uint8_t* buffer) : owner_(owner), buffer_(buffer) {}
+
+ private:
+  TDataList* owner_;
+  std::uint8_t* buffer_;
+};
+
+// An item whose record is the struct `Rec`, held inside the item.
+template <class Rec>
+class TRecordItem : public TDataItem {
+ public:
+  explicit TRecordItem(TDataList* owner)
+      : TDataItem(owner, reinterpret_cast<std::uint8_t*>(&record_)) {
+    std::memset(static_cast<void*>(&record_), 0, sizeof record_);
+  }
+  int GetSize() const override { return static_cast<int>(sizeof(Rec)); }
+  const RecordLayout& Layout() const override { return RecordTraits<Rec>::Layout(); }
+  // The typed record.
+  Rec* Data() { return &record_; }
+  const Rec* Data() const { return &record_; }
+
+ private:
+  Rec record_;
+};
+
+// One table: its items in display and file order, and the object of its current
+// record layout. Positions outside the list raise EListError and change nothing.
+class TDataList {
+ public:
+  virtual ~TDataList();
+  TDataList(const TDataList&) = delete;
+  TDataList& operator=(const TDataList&) = delete;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  // The item at `index` (0 to Count() - 1).
+  TDataItem* Items(int index) const;
+  // A new item with the values of a new record (a new row key, the empty number in
+  // `FlagLock` and in the table's number fields of layout version 0), not yet in the
+  // list.
+  virtual std::unique_ptr<TDataItem> NewItem();
+  // Appends a new item; returns its index.
+  int Add();
+  // Inserts a new item at `index` (0 to Count()); returns the index.
+  int Insert(int index);
+  // Frees the item at `index` and removes it.
+  void Delete(int index);
+  // Frees every item.
+  void Clear();
+  // The position of `item`, -1 when absent.
+  int IndexOf(const TDataItem* item) const;
+  // The position of the first item whose record starts at `record`, -1 when none.
+  int IndexOfBuffer(const void* record) const;
+
+  // Appends the records of one directory entry, each converted to the current layout.
+  // A stored version above the current one raises the newer-version error before
+  // anything is read; a size that is not a whole number of records raises EReadError
+  // after the complete records (which stay in the list).
+  virtual void LoadFromStream(const TTableEntry& entry, TReadStream& stream);
+  // Writes every record at the stream's position and fills in the entry's version,
+  // offset and size.
+  virtual void SaveToStream(TTableEntry& entry, TWriteStream& stream) const;
+  // The number of bytes SaveToStream writes.
+  virtual std::int64_t DataSize() const;
+
+  TVerControl& VerControl() { return *verControl_; }
+  const TVerControl& VerControl() const { return *verControl_; }
+  const RecordLayout& Layout() const { return verControl_->Layout(); }
+
+ protected:
+  explicit TDataList(std::unique_ptr<TVerControl> verControl);
+  // Makes an empty item of this table (record zero-filled) owned by this list.
+  virtual std::unique_ptr<TDataItem> CreateItem() = 0;
+  // Appends an item made by CreateItem.
+  void Append(std::unique_ptr<TDataItem> item) { items_.push_back(std::move(item)); }
+  void Reserve(std::size_t extra) { items_.reserve(items_.size() + extra); }
+  // Raises the newer-version error when `stored` is above the current version.
+  void CheckStoredVersion(std::string_view tableKey, int stored) const;
+  // Reads one record of the stored version at the stream position into `item`.
+  void ReadRecord(TDataItem& item, TReadStream& stream, int stored,
+                  std::vector<std::uint8_t>& scratch);
+
+ private:
+  std::vector<std::unique_ptr<TDataItem>> items_;
+  std::unique_ptr<TVerControl> verControl_;
+};
+
+// A list of the items `Item`, with the layout class `Ver` of its current version.
+template <class Item, class Ver>
+class TTypedDataList : public TDataList {
+ public:
+  TTypedDataList() : TDataList(std::make_unique<Ver>()) {}
+  // The typed item at `index`.
+  Item* Items(int index) const { return static_cast<Item*>(TDataList::Items(index)); }
+
+ protected:
+  std::unique_ptr<TDataItem> CreateItem() override { return std::make_unique<Item>(this); }
+};
+
+#define MORVEX_ITEM_CLASS(ItemClass, Rec)              \
+  class ItemClass : public TRecordItem<Rec> {          \
+   public:                                             \
+    using TRecordItem<Rec>::TRecordItem;               \
+  };
+
+MORVEX_ITEM_CLASS(TDEQFDataItem, TDEQFRecord)
+MORVEX_ITEM_CLASS(TDEHLDataItem, TDEHLRecord)
+MORVEX_ITEM_CLASS(TJBXXDataItem, TJBXXRecord)
+MORVEX_ITEM_CLASS(TFeeCalDataItem, TFeeCalRecord)
+MORVEX_ITEM_CLASS(TOOUnitDataItem, TOOUnitRecord)
+MORVEX_ITEM_CLASS(TRCJUnitDataItem, TRCJUnitRecord)
+MORVEX_ITEM_CLASS(TPHBDataItem, TPHBRecord)
+MORVEX_ITEM_CLASS(TPHBCLDataItem, TPHBCLRecord)
+MORVEX_ITEM_CLASS(TConstructDataItem, TConstructRecord)
+MORVEX_ITEM_CLASS(TConstructCLDataItem, TConstructCLRecord)
+MORVEX_ITEM_CLASS(TFSDDataItem, TFSDRecord)
+MORVEX_ITEM_CLASS(TSSLDataItem, TSSLRecord)
+MORVEX_ITEM_CLASS(TSSLGXDataItem, TSSLGXRecord)
+#undef MORVEX_ITEM_CLASS
+
+// Quota charges and quota contents of one bill item; the grid binding also makes
+// lists of its own, so these need no owner.
+class TDEQFDataList : public TTypedDataList<TDEQFDataItem, TDEQF0VerControl> {};
+class TDEHLDataList : public TTypedDataList<TDEHLDataItem, TDEHLVerControlVer0> {};
+
+class TJBXXDataList : public TTypedDataList<TJBXXDataItem, TJBXXControlVer0> {};
+class TFeeCalDataList : public TTypedDataList<TFeeCalDataItem, TFeeCal0VerControl> {};
+class TOOUnitDataList : public TTypedDataList<TOOUnitDataItem, TOOUnitVerControlVer1> {};
+class TRCJUnitDataList : public TTypedDataList<TRCJUnitDataItem, TRCJUnitVerControlVer2> {};
+class TPHBCalDataList : public TTypedDataList<TPHBDataItem, TPHBVerControlVer1> {};
+class TPHBCLDataList : public TTypedDataList<TPHBCLDataItem, TPHBCLVerControlVer0> {};
+class TConstructDataList : public TTypedDataList<TConstructDataItem, TConstructVerControlVer1> {};
+class TConstructCLDataList
+    : public TTypedDataList<TConstructCLDataItem, TConstructCLVerControlVer0> {};
+class TFSDDataList : public TTypedDataList<TFSDDataItem, TFSDVerControlVer0> {};
+class TSSLDataList : public TTypedDataList<TSSLDataItem, TSSLVerControlVer0> {};
+class TSSLGXDataList : public TTypedDataList<TSSLGXDataItem, TSSLGXVerControlVer0> {};
+
+// One bill item: its record and its two sub-lists, made and freed with it.
+class TFBFXDataItem : public TRecordItem<TFBFXRecord> {
+ public:
+  explicit TFBFXDataItem(TDataList* owner) : TRecordItem<TFBFXRecord>(owner) {}
+  TDEQFDataList& DEQF() { return deqf_; }
+  const TDEQFDataList& DEQF() const { return deqf_; }
+  TDEHLDataList& DEHL() { return dehl_; }
+  const TDEHLDataList& DEHL() const { return dehl_; }
+
+ private:
+  TDEHLDataList dehl_;
+  TDEQFDataList deqf_;  // freed first
+};
+
+// The sub-entry names of a bill segment and the sub-table keys of their messages.
+inline constexpr std::string_view kQuotaChargeEntryName = "ZMQF";
+inline constexpr std::string_view kQuotaContentEntryName = "DEHL";
+
+// A bill-item table (JZGC, JDGC, JSGC, CSXM). Its segment holds, per bill item, the
+// record, a "ZMQF" sub-entry with the quota-charge records, and a "DEHL" sub-entry
+// with the quota-content records.
+class TFBFXDataList : public TTypedDataList<TFBFXDataItem, TFBFXVerControlVer1> {
+ public:
+  // Reads the bill items of the segment. Each sub-entry must lie within the segment
+  // and hold a whole number of records of a known version; otherwise the item being
+  // read is dropped and EReadError (or the newer-version error) is raised, the items
+  // completed before it staying in the list.
+  void LoadFromStream(const TTableEntry& entry, TReadStream& stream) override;
+  // Writes the bill items; each sub-entry's offset is its own file offset.
+  void SaveToStream(TTableEntry& entry, TWriteStream& stream) const override;
+  // Σ (record + 64 + charges × 864 + 64 + contents × 704).
+  std::int64_t DataSize() const override;
+};
+
+}  // namespace morvex

@@ -1,0 +1,127 @@
+// Tests of the list operations: adding, inserting, deleting, finding, and bill items'
+// sub-lists.
+#include <gtest/gtest.h>
+
+#include "data/uMXData.h"
+#include "tests/data/table_test_support.h"
+
+namespace morvex {
+namespace {
+
+TEST(ListOperations, InsertAppendsAtCountAndStartsAnEmptyList) {
+  TJBXXDataList list;
+  EXPECT_EQ(list.Insert(0), 0);
+  EXPECT_EQ(list.Count(), 1);
+  list.Items(0)->SetText("Name", "first");
+  EXPECT_EQ(list.Insert(list.Count()), 1);
+  list.Items(1)->SetText("Name", "last");
+  EXPECT_EQ(list.Insert(1), 1);
+  list.Items(1)->SetText("Name", "middle");
+  EXPECT_EQ(list.Add(), 3);
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.Items(0)->GetText("Name"), "first");
+  EXPECT_EQ(list.Items(1)->GetText("Name"), "middle");
+  EXPECT_EQ(list.Items(2)->GetText("Name"), "last");
+  for (int i = 0; i < list.Count(); ++i) {
+    EXPECT_EQ(list.Items(i)->Index(), i);
+    EXPECT_EQ(list.IndexOf(list.Items(i)), i);
+  }
+}
+
+TEST(ListOperations, IndexOfBufferFindsOnlyWholeRecordsOfThisList) {
+  TRCJUnitDataList a, b;
+  a.Add();
+  a.Add();
+  b.Add();
+  const std::uint8_t* second = a.Items(1)->Buffer();
+  EXPECT_EQ(a.IndexOfBuffer(second), 1);
+  EXPECT_EQ(a.IndexOfBuffer(second + 1), -1);
+  EXPECT_EQ(a.IndexOfBuffer(b.Items(0)->Buffer()), -1);
+  EXPECT_EQ(a.IndexOfBuffer(a.Items(0)->Data()), 0);
+  EXPECT_EQ(a.IndexOf(b.Items(0)), -1);
+}
+
+TEST(ListOperations, PositionsOutOfRangeRaiseAndChangeNothing) {
+  TFSDDataList list;
+  list.Add();
+  list.Add();
+  const std::string before = tabletest::RecordBytes(*list.Items(0)) +
+                             tabletest::RecordBytes(*list.Items(1));
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Items(-1)", [&] { list.Items(-1); }, "List index out of bounds (-1)"},
+      {"Items(2)", [&] { list.Items(2); }, "List index out of bounds (2)"},
+      {"Delete(2)", [&] { list.Delete(2); }, "List index out of bounds (2)"},
+      {"Delete(-1)", [&] { list.Delete(-1); }, "List index out of bounds (-1)"},
+      {"Insert(3)", [&] { list.Insert(3); }, "List index out of bounds (3)"},
+      {"Insert(-1)", [&] { list.Insert(-1); }, "List index out of bounds (-1)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.what << " did not raise";
+    } catch (const EListError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+    ASSERT_EQ(list.Count(), 2) << c.what;
+    EXPECT_EQ(tabletest::RecordBytes(*list.Items(0)) + tabletest::RecordBytes(*list.Items(1)),
+              before)
+        << c.what;
+  }
+}
+
+TEST(ListOperations, DeleteAndClear) {
+  TSSLDataList list;
+  for (int i = 0; i < 3; ++i) list.Items(list.Add())->SetText("Code", std::string(1, 'a' + i));
+  list.Delete(1);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(1)->GetText("Code"), "c");
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.DataSize(), 0);
+}
+
+// Run under ASan: the sub-lists of deleted and cleared bill items must be freed.
+TEST(ListOperations, BillItemsFreeTheirSubLists) {
+  TFBFXDataList list;
+  for (int i = 0; i < 3; ++i) {
+    TFBFXDataItem* item = list.Items(list.Add());
+    for (int k = 0; k < 4; ++k) item->DEQF().Add();
+    for (int k = 0; k < 2; ++k) item->DEHL().Add();
+    EXPECT_EQ(item->DEQF().Items(0)->Owner(), &item->DEQF());
+  }
+  EXPECT_EQ(list.DataSize(), 3 * (5520 + 64 + 4 * 864 + 64 + 2 * 704));
+  list.Delete(0);
+  EXPECT_EQ(list.DataSize(), 2 * (5520 + 64 + 4 * 864 + 64 + 2 * 704));
+  list.Clear();
+  EXPECT_EQ(list.DataSize(), 0);
+}
+
+TEST(ListOperations, StandAloneSubLists) {
+  TDEQFDataList charges;
+  TDEHLDataList contents;
+  charges.Items(charges.Add())->SetNumber("FeeID", 7);
+  contents.Add();
+  EXPECT_EQ(charges.Items(0)->Data()->FeeID, 7);
+  EXPECT_EQ(contents.Items(0)->GetSize(), 704);
+  EXPECT_EQ(charges.DataSize(), 864);
+}
+
+TEST(ListOperations, SaveToStreamOfAnEmptyListWritesNothing) {
+  TPHBCalDataList list;
+  TMemoryWriteStream out;
+  out.Write("abc", 3);
+  TTableEntry entry = MakeEntry("PHB");
+  list.SaveToStream(entry, out);
+  EXPECT_EQ(entry.Size, 0);
+  EXPECT_EQ(entry.Offset, 3);
+  EXPECT_EQ(entry.Version, 1);
+  EXPECT_EQ(out.Bytes(), "abc");
+}
+
+}  // namespace
+}  // namespace morvex
