@@ -76,9 +76,9 @@ class RowSpec {
       SqlValue& v = values[i + 3];
       switch (sources_[i].kind) {
         case Src::kText: v = SqlValue::Text(text); break;
-        case Src::kNumber: v = SqlValue::Number(ReadNumber(text)); break;
+        case Src::kNumber: v = SqlValue::ReadValue(ReadNumber(text)); break;
         case Src::kWhole: v = SqlValue::Whole(ReadWhole(text)); break;
-        case Src::kNumberOr0: v = SqlValue::Number(ReadNumberOr0(text)); break;
+        case Src::kNumberOr0: v = SqlValue::ReadValue(ReadNumberOr0(text)); break;
         case Src::kBoolean: v = SqlValue::Boolean(ReadBoolean(text)); break;
         case Src::kPassed: v = SqlValue::Passed(text); break;
         case Src::kPosition: v = SqlValue::Text(position); break;
@@ -603,9 +603,9 @@ void TXMLUnionData::ImportBillItems() {
                                SqlValue::Text(std::string_view(texts[1])),
                                SqlValue::Text(std::string_view(texts[2])),
                                SqlValue::Text(std::string_view(texts[3])),
-                               SqlValue::Number(ReadNumber(c.Get(2))),
-                               SqlValue::Number(price),
-                               SqlValue::Number(limited),
+                               SqlValue::ReadValue(ReadNumber(c.Get(2))),
+                               SqlValue::ReadValue(price),
+                               SqlValue::ReadValue(limited),
                                SqlValue::Text(c.Get(1)),
                                SqlValue::Text(std::string_view(texts[4]))};
         database_.InsertRow(E::JZBF_DEHL, values);

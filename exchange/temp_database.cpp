@@ -55,6 +55,7 @@ std::optional<std::string> Convert(const TableDef& table, std::size_t c, const S
   // A passed text becomes a number first (numeric columns only).
   double number = v.number;
   bool haveNumber = v.kind == K::kNumber;
+  bool rounded = v.rounded;
   if (v.kind == K::kPassed) {
     std::string_view t = TrimBlanks(v.text);
     if (t.empty()) return std::nullopt;  // stored as NULL
@@ -62,12 +63,13 @@ std::optional<std::string> Convert(const TableDef& table, std::size_t c, const S
     if (!n) return ColumnName(table, c) + "不能取值“" + std::string(v.text) + "”";
     number = *n;
     haveNumber = true;
+    rounded = true;
   }
 
   switch (col.type) {
     case ColumnType::kDouble:
       out.kind = Bound::Kind::kFloat;
-      if (haveNumber) out.number = RoundTo15Digits(number);
+      if (haveNumber) out.number = rounded ? number : RoundTo15Digits(number);
       else if (v.kind == K::kWhole || v.kind == K::kBoolean) out.number = v.whole;
       else return ColumnName(table, c) + "不能取值“" + std::string(v.text) + "”";
       return std::nullopt;

@@ -28,21 +28,26 @@ struct SqlValue {
   double number = 0;
   std::int32_t whole = 0;
   std::string_view text;
+  bool rounded = false;  // the number is at 15 significant digits already
 
   static SqlValue Null() { return {}; }
-  static SqlValue Number(double v) { return {Kind::kNumber, v, 0, {}}; }
-  // A number, or null when there is none.
-  static SqlValue Number(std::optional<double> v) { return v ? Number(*v) : Null(); }
-  static SqlValue Whole(std::int32_t v) { return {Kind::kWhole, 0, v, {}}; }
-  static SqlValue Boolean(bool v) { return {Kind::kBoolean, 0, v ? 1 : 0, {}}; }
-  static SqlValue Text(std::string_view v) { return {Kind::kText, 0, 0, v}; }
+  // A number; InsertRow rounds it to 15 significant digits.
+  static SqlValue Number(double v) { return {Kind::kNumber, v, 0, {}, false}; }
+  // A number, or null when there is none, that the exchange value functions
+  // (ReadNumber, ReadNumberOr0) made and so is rounded already.
+  static SqlValue ReadValue(std::optional<double> v) {
+    return v ? SqlValue{Kind::kNumber, *v, 0, {}, true} : Null();
+  }
+  static SqlValue Whole(std::int32_t v) { return {Kind::kWhole, 0, v, {}, false}; }
+  static SqlValue Boolean(bool v) { return {Kind::kBoolean, 0, v ? 1 : 0, {}, false}; }
+  static SqlValue Text(std::string_view v) { return {Kind::kText, 0, 0, v, false}; }
   // A key text, or null.
   static SqlValue Key(const std::optional<std::string>& v) {
     return v ? Text(std::string_view(*v)) : Null();
   }
   // A text for a numeric column, converted by InsertRow: blank gives null, a
   // number gives that number, anything else refuses the row.
-  static SqlValue Passed(std::string_view v) { return {Kind::kPassed, 0, 0, v}; }
+  static SqlValue Passed(std::string_view v) { return {Kind::kPassed, 0, 0, v, false}; }
 };
 
 class TDataBaseFile {

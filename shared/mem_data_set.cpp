@@ -217,7 +217,9 @@ void MemDataSet::SetText(std::int32_t field, const char* utf8) {
   std::string_view text(utf8 ? utf8 : "");
   switch (c.type) {
     case FieldType::kText:
-      c.texts[r] = GbkCut(text, c.size);
+      // A GBK form is never longer than the UTF-8 text: short texts need no cut.
+      if (text.size() <= static_cast<std::size_t>(c.size)) c.texts[r].assign(text);
+      else c.texts[r] = GbkCut(text, c.size);
       break;
     case FieldType::kMemo:
       c.texts[r].assign(text);
