@@ -1,0 +1,96 @@
+// Tests of the streaming atomic file writer that saves the container file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/error.h"
+#include "platform/fs/atomic_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace morvex {
+namespace {
+
+class AtomicWriter : public ::testing::Test {
+ protected:
+  ~AtomicWriter() override { testing::SetAtomicWriteFailAfter(std::nullopt); }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(AtomicWriter, StreamsPiecesOfAnySize) {
+  const std::string path = dir_ / "f.dat";
+  std::string expected;
+  {
+    AtomicFileWriter w(path);
+    for (int i = 0; i < 300; ++i) {
+      const std::string piece(static_cast<std::size_t>(i * 37 % 5000), static_cast<char>('a' + i % 26));
+      w.Write(piece);
+      expected += piece;
+    }
+    const std::string large(3 << 20, 'L');  // bigger than the buffer
+    w.Write(large);
+    expected += large;
+    w.Write("end");
+    expected += "end";
+    EXPECT_FALSE(std::filesystem::exists(path));  // nothing is visible before Commit
+    w.Commit();
+  }
+  EXPECT_TRUE(testsupport::ReadBytes(path) == expected);
+  EXPECT_EQ(Entries(), std::set<std::string>{"f.dat"});
+}
+
+TEST_F(AtomicWriter, AnUncommittedWriterLeavesTheOldFile) {
+  const std::string path = dir_ / "f.dat";
+  testsupport::WriteBytes(path, "old");
+  {
+    AtomicFileWriter w(path);
+    w.Write(std::string(2 << 20, 'n'));
+  }
+  EXPECT_EQ(testsupport::ReadBytes(path), "old");
+  EXPECT_EQ(Entries(), std::set<std::string>{"f.dat"});
+}
+
+TEST_F(AtomicWriter, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+  const std::string path = dir_ / "f.dat";
+  testsupport::WriteBytes(path, "old");
+  for (std::size_t failAfter : {std::size_t{0}, std::size_t{5}, std::size_t{(1 << 20) + 3}}) {
+    testing::SetAtomicWriteFailAfter(failAfter);
+    EXPECT_THROW(
+        {
+          AtomicFileWriter w(path, /*syncToDisk=*/false);
+          w.Write(std::string(3 << 20, 'x'));
+          w.Commit();
+        },
+        Error)
+        << failAfter;
+    EXPECT_EQ(testsupport::ReadBytes(path), "old");
+    EXPECT_EQ(Entries(), std::set<std::string>{"f.dat"});
+  }
+  testing::SetAtomicWriteFailAfter(std::nullopt);
+}
+
+TEST_F(AtomicWriter, KeepsPermissionsAndRefusesFolders) {
+  const std::string path = dir_ / "f.dat";
+  testsupport::WriteBytes(path, "old");
+  ::chmod(path.c_str(), 0640);
+  AtomicFileWriter w(path, /*syncToDisk=*/false);
+  w.Write("new");
+  w.Commit();
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(testsupport::ReadBytes(path), "new");
+  EXPECT_THROW(AtomicFileWriter(dir_.path()), Error);
+  EXPECT_THROW(AtomicFileWriter(dir_ / "missing/f.dat"), Error);
+}
+
+}  // namespace
+}  // namespace morvex
