@@ -132,11 +132,7 @@ void PaintPages(QPagedPaintDevice& device, const PreparedReport& report) {
   painter.end();
 }
 
-void ExportPdf(const PreparedReport& report, const std::string& path) {
-  QString file = QString::fromStdString(path);
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly))
-    throw ReportError(msg::WriteFailed(path, out.errorString().toStdString()));
+void WritePdf(const PreparedReport& report, QIODevice& out) {
   TailDevice tail(&out);
   tail.open(QIODevice::WriteOnly);
   QString title = QString::fromStdString(report.title);
@@ -149,7 +145,16 @@ void ExportPdf(const PreparedReport& report, const std::string& path) {
     PaintPages(writer, report);
   }
   std::string update = InfoUpdate(tail, title);
-  if (!update.empty()) out.write(update.data(), static_cast<qint64>(update.size()));
+  if (!update.empty() && out.write(update.data(), static_cast<qint64>(update.size())) != static_cast<qint64>(update.size()))
+    throw ReportError(msg::WriteFailed("", out.errorString().toStdString()));
+}
+
+void ExportPdf(const PreparedReport& report, const std::string& path) {
+  QString file = QString::fromStdString(path);
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly))
+    throw ReportError(msg::WriteFailed(path, out.errorString().toStdString()));
+  WritePdf(report, out);
   if (!out.flush() || ::fsync(out.handle()) != 0 || !out.commit())
     throw ReportError(msg::WriteFailed(path, out.errorString().toStdString()));
 }

@@ -5,6 +5,7 @@
 
 #include "reports/engine/display_list.h"
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -16,6 +17,9 @@ inline constexpr const char* kPdfCreator = "morvex";
 // Paints every page on an open paged device (a QPdfWriter or a QPrinter), giving
 // each page its own paper size, without margins.
 void PaintPages(QPagedPaintDevice& device, const PreparedReport& report);
+
+// Writes the prepared pages as PDF bytes to an open device (see ExportPdf).
+void WritePdf(const PreparedReport& report, QIODevice& out);
 
 // Writes the prepared pages as a PDF file: fonts embedded, no outline, no
 // encryption, the report's title as Title and the program's name as Creator and

@@ -9,6 +9,8 @@
 #include "reports/engine/errors.h"
 #include "reports/engine/output.h"
 #include "reports/engine/report.h"
+#include "reports/engine/spool_printer.h"
+#include "shared/print_spool.h"
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
 #include "tests/support/scripted_ui_fixture.h"
@@ -107,6 +109,36 @@ TEST_F(Printing, AnUnknownPrinterNameIsAnError) {
   PrintOptions o;
   o.printerName = "没有这台打印机";
   EXPECT_THROW(Print(report_.prepared(), o), ReportError);
+}
+
+}  // namespace
+}  // namespace rpt
+
+namespace rpt {
+namespace {
+
+TEST_F(Printing, TheVirtualPrintersNameWritesOneCompleteJobIntoTheSpool) {
+  std::string spool = dir_ / "PrintSpool/";
+  std::filesystem::create_directory(spool);
+  SpoolPrinter printer(spool);
+  InstallVirtualPrinter(&printer);
+  PrintOptions o;
+  o.printerName = "Pelorin PDF Printer";
+  ASSERT_TRUE(Print(report_.prepared(), o));
+  InstallVirtualPrinter(nullptr);
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(spool)) names.push_back(e.path().filename().string());
+  ASSERT_EQ(names.size(), 1u) << "exactly one file and no .part";
+  EXPECT_TRUE(morvex::spool::IsJobFileName(names[0])) << names[0];
+  EXPECT_EQ(Pages(spool + names[0]), 3);
+  EXPECT_EQ(dialog_.asked, 0);
+  EXPECT_TRUE(ui_->Messages().empty());
+}
+
+TEST_F(Printing, AFailedJobLeavesNoPartFile) {
+  SpoolPrinter printer(dir_ / "no-such-spool/");
+  EXPECT_THROW(printer.printJob(report_.prepared()), ReportError);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "no-such-spool"));
 }
 
 }  // namespace
