@@ -46,10 +46,15 @@ class PdfDocument {
   // Sends qpdf's collected warnings to the log.
   void FlushWarnings();
 
+  // Keeps `object` (another document whose objects were copied into this one, for
+  // example) until this document is gone: qpdf copies foreign streams when writing.
+  void KeepAlive(std::shared_ptr<void> object) { keep_.push_back(std::move(object)); }
+
  private:
   PdfDocument();
   void CheckOpened(const std::exception& e);
 
+  std::vector<std::shared_ptr<void>> keep_;  // destroyed after qpdf_
   std::unique_ptr<QPDF> qpdf_;
   std::string path_;
   std::string memory_;  // the bytes of a document read from memory

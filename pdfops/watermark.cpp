@@ -127,6 +127,24 @@ bool AddWatermark(const std::string& pdf, const WatermarkRequest& request) {
   if (!traits.multiLine && request.lines.front().empty()) return false;
 
   auto doc = PdfDocument::Open(pdf);
+  if (!StampWatermark(*doc, request)) {
+    Log("水印字体[" + LibraryFonts().MatchedFamily() + "]缺少水印文字的字符：" + pdf);
+    return false;
+  }
+  try {
+    WritePdf(doc->Qpdf(), pdf, WriteTarget::kReplace);
+  } catch (const std::exception& e) {
+    Log(e.what());
+    throw Error(std::string(msg::kWatermarkWrite));
+  }
+  return FileExists(pdf);
+}
+
+bool StampWatermark(PdfDocument& document, const WatermarkRequest& request) {
+  const VariantTraits& traits = TraitsOf(request.variant);
+  if (request.lines.empty()) return false;
+  if (!traits.multiLine && request.lines.front().empty()) return false;
+  PdfDocument* doc = &document;
 
   std::vector<std::string> blockLines;
   std::string drawn;
@@ -142,17 +160,15 @@ bool AddWatermark(const std::string& pdf, const WatermarkRequest& request) {
   for (const std::string& l : blockLines) drawn += l;
 
   WatermarkFonts& fonts = LibraryFonts();
-  if (!fonts.Covers(drawn)) {
-    Log("水印字体[" + fonts.MatchedFamily() + "]缺少水印文字的字符：" + pdf);
-    return false;
-  }
+  if (!fonts.Covers(drawn)) return false;
   if (request.fontSize <= 0 || request.fontSize > kMaxFontSize)
     throw Error(msg::BadFontSize(request.fontSize));
 
   QPDF& q = doc->Qpdf();
   std::vector<QPDFPageObjectHelper> pages = doc->Pages();
   PageStamper stamper(q);
-  std::map<SizeKey, SizedForm> forms;
+  auto kept = std::make_shared<std::map<SizeKey, SizedForm>>();
+  std::map<SizeKey, SizedForm>& forms = *kept;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     PageBox box = MediaBoxOf(pages[i]);
     if (!IsDrawable(box)) throw Error(msg::BadPageSize(static_cast<int>(i) + 1));
@@ -166,14 +182,9 @@ bool AddWatermark(const std::string& pdf, const WatermarkRequest& request) {
     stamper.Append(pages[i], "q 1 0 0 1 " + PdfNumber(box.llx) + " " + PdfNumber(box.lly) +
                                  " cm " + name + " Do Q\n");
   }
-
-  try {
-    WritePdf(q, pdf, WriteTarget::kReplace);
-  } catch (const std::exception& e) {
-    Log(e.what());
-    throw Error(std::string(msg::kWatermarkWrite));
-  }
-  return FileExists(pdf);
+  // The overlays must outlive the document's writing: qpdf copies their streams then.
+  document.KeepAlive(std::move(kept));
+  return true;
 }
 
 }  // namespace morvex::pdfops

@@ -31,6 +31,13 @@ struct WatermarkRequest {
 // raises "请先关闭杀毒软件的文件保护后再试!"; other errors are thrown as they are.
 bool AddWatermark(const std::string& pdf, const WatermarkRequest& request);
 
+class PdfDocument;
+
+// Draws the watermark on every page of a loaded document, without writing it.
+// False, changing nothing, when there is no text or the face matched for "宋体"
+// lacks a character of it.
+bool StampWatermark(PdfDocument& doc, const WatermarkRequest& request);
+
 // The largest font size drawn.
 inline constexpr int kMaxFontSize = 1000;
 

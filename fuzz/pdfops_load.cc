@@ -1,0 +1,50 @@
+// Fuzz target of the PDF library's readers: load, count, collect outlines, watermark.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <qpdf/QPDFWriter.hh>
+
+#include "pdfops/document.h"
+#include "pdfops/fonts.h"
+#include "pdfops/log.h"
+#include "pdfops/outline.h"
+#include "pdfops/watermark.h"
+
+namespace {
+
+// The log and the fonts of the fuzz process: a private log folder, the shipped alias.
+void SetUpOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  char folder[] = "/tmp/pdfops-fuzz-log-XXXXXX";
+  if (mkdtemp(folder)) morvex::pdfops::SetLogFolder(std::string(folder) + "/");
+  morvex::pdfops::SetFontAliasFile(MORVEX_FONT_ALIAS_FILE);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace morvex::pdfops;
+  SetUpOnce();
+  try {
+    auto doc = PdfDocument::OpenMemory("fuzz input", std::string(reinterpret_cast<const char*>(data), size));
+    if (doc->PageCount() > 200) return 0;  // keep single runs short
+    CollectOutlines(doc->Qpdf());
+    WatermarkRequest request;
+    request.variant = WatermarkVariant::kColoured;
+    request.lines = {"测试"};
+    request.fontSize = 20;
+    request.transparency = 70;
+    request.color = 0x0000FF;
+    if (StampWatermark(*doc, request)) {
+      QPDFWriter writer(doc->Qpdf());
+      writer.setOutputMemory();
+      writer.write();
+    }
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
