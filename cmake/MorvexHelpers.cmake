@@ -19,7 +19,11 @@ function(morvex_shared_object target file_name)
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY "${MORVEX_PROGRAM_DIR}")
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # clang links the sanitizer runtimes statically into executables only, so a
+  # sanitized or fuzzing clang build leaves their symbols to the host.
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (MORVEX_SANITIZE OR MORVEX_FUZZ)))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   if(ARG_LIBS)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   endif()

@@ -5,3 +5,4 @@ morvex_fuzz_target(pdfops_load_fuzz
   CORPUS pdfops_load)
 target_compile_definitions(pdfops_load_fuzz PRIVATE
   MORVEX_FONT_ALIAS_FILE="${CMAKE_SOURCE_DIR}/resources/fonts/morvex-fonts.conf")
+pdfops_use_qpdf_standard(pdfops_load_fuzz)
