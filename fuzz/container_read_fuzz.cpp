@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "data/uMXData.h"
+#include "platform/text/number_format.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool IsFileMessage(std::string_view m) {
 // The input lies in an anonymous in-memory file, reached through /proc/self/fd.
 struct InputFile {
   int fd = memfd_create("ATemp.dat", MFD_CLOEXEC);
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  std::string path = "/proc/self/fd/" + morvex::FormatGeneral(static_cast<double>(fd));
   ~InputFile() { close(fd); }
   void Set(const std::uint8_t* data, std::size_t size) {
     Check(ftruncate(fd, 0) == 0);

@@ -118,7 +118,7 @@ TEST_F(BadInput, EveryPrefixOfAValidFile) {
   const std::set<std::string> allowed = {"文件标示不对！", "文件大版本号不对！", "文件小版本号不对！", kDamaged};
   for (std::size_t n = 0; n < valid.size(); ++n) {
     // A fresh file each time: rewriting one file would wait for its writeback.
-    const std::string path = dir_ / ("prefix" + std::to_string(n));
+    const std::string path = dir_ / ("prefix" + tabletest::Num(n));
     testsupport::WriteBytes(path, valid.substr(0, n));
     TMXDataBase db(path);
     try {

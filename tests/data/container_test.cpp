@@ -69,17 +69,17 @@ TEST_F(ContainerFile, SaveAllOfANewDatabase) {
 
 // Fills a bill item's record with something recognisable.
 void FillBill(TFBFXDataItem& item, int charges, int contents, int seed) {
-  item.Data()->Code.Set("CODE" + std::to_string(seed));
-  item.Data()->Name.Set("土方开挖" + std::to_string(seed));
+  item.Data()->Code.Set("CODE" + tabletest::Num(seed));
+  item.Data()->Name.Set("土方开挖" + tabletest::Num(seed));
   item.Data()->Quantity = seed * 1.5;
   for (int k = 0; k < charges; ++k) {
     TDEQFDataItem* c = item.DEQF().Items(item.DEQF().Add());
-    c->Data()->Name.Set("费" + std::to_string(seed * 10 + k));
+    c->Data()->Name.Set("费" + tabletest::Num(seed * 10 + k));
     c->Data()->FeeID = seed * 10 + k;
   }
   for (int k = 0; k < contents; ++k) {
     TDEHLDataItem* c = item.DEHL().Items(item.DEHL().Add());
-    c->Data()->Code.Set("R" + std::to_string(seed * 10 + k));
+    c->Data()->Code.Set("R" + tabletest::Num(seed * 10 + k));
     c->Data()->Price = k + 0.25;
   }
 }

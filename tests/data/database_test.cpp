@@ -44,7 +44,7 @@ void FillRandomProject(TMXDataBase& db, std::mt19937& rng) {
       if (auto* bill = dynamic_cast<TFBFXDataItem*>(item)) {
         for (int k = std::uniform_int_distribution<int>(0, 3)(rng); k > 0; --k) {
           TDEQFDataItem* c = bill->DEQF().Items(bill->DEQF().Add());
-          c->Data()->Name.Set("费用" + std::to_string(k));
+          c->Data()->Name.Set("费用" + tabletest::Num(k));
           c->Data()->Rate = k * 0.5;
         }
         for (int k = std::uniform_int_distribution<int>(0, 3)(rng); k > 0; --k)
@@ -162,8 +162,8 @@ TEST_F(Database, AnErrorDuringSaveLeavesTheFileAsItWas) {
 TEST_F(Database, RandomProjectsRoundTrip) {
   std::mt19937 rng(2024);
   for (int round = 0; round < 20; ++round) {
-    SCOPED_TRACE("project " + std::to_string(round));
-    const std::string path = dir_ / ("p" + std::to_string(round) + ".dat");
+    SCOPED_TRACE("project " + tabletest::Num(round));
+    const std::string path = dir_ / ("p" + tabletest::Num(round) + ".dat");
     TMXDataBase db(path);
     FillRandomProject(db, rng);
     db.SaveAll();

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "data/uMXData.h"
+#include "platform/text/number_format.h"
 
 namespace morvex::tabletest {
+
+// A whole number as text.
+inline std::string Num(long long v) { return FormatGeneral(static_cast<double>(v)); }
 
 // Little-endian bytes of a number.
 template <class T>

@@ -89,7 +89,7 @@ TEST(LayoutVersions, EveryOlderVersionUpgradesFieldByField) {
     auto list = family.make();
     const RecordLayout& layout = *family.layout;
     for (int stored = 0; stored < layout.version; ++stored) {
-      SCOPED_TRACE(std::string(layout.name) + " from version " + std::to_string(stored));
+      SCOPED_TRACE(std::string(layout.name) + " from version " + tabletest::Num(stored));
       for (int n = 0; n < 200; ++n) {
         const std::string old = RandomRecord(layout, stored, rng, /*staleBytes=*/n % 2 == 1);
         std::string out(static_cast<std::size_t>(layout.Size()), '\x55');
