@@ -9,6 +9,7 @@
 #include "app/ui/fonts.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_ui.h"
+#include "checks/check_engine.h"
 #include "data/ut_Global.h"
 
 namespace {
@@ -27,6 +28,8 @@ std::string ProgramFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Start-up step 1: the registries (the check factory, the check and calculation managers).
+  morvex::StartCheckEngine();
   const std::string appPath = ProgramFolder();
   // Before Qt reads its font database, so that its fallbacks see the aliases too.
   if (!appPath.empty()) morvex::LoadFontAliases(morvex::FontAliasFile(appPath));
@@ -51,5 +54,6 @@ int main(int argc, char** argv) {
     morvex::ShowUnhandledError();
   }
   morvex::InstallUi(nullptr);
+  morvex::StopCheckEngine();
   return result;
 }

@@ -131,4 +131,7 @@ class TCheckFactory {
   std::vector<TPair> pairs_;
 };
 
+// The program's one check factory (nullptr while no engine is installed).
+extern TCheckFactory* CheckFactory;
+
 }  // namespace morvex

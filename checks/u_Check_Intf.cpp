@@ -3,6 +3,8 @@
 
 namespace morvex {
 
+ICheckManager* CheckManager = nullptr;
+
 std::int32_t TVNInterfacedObject::QueryInterface(const Guid& iid, void** object) {
   if (iid == kIID_IVNUnknown) {
     *object = static_cast<IVNUnknown*>(this);

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
+#include "data/check_progress.h"
 #include "platform/guid.h"
 #include "shared/IntfaceChild.h"
 
@@ -19,8 +21,8 @@ namespace morvex {
 
 class TMXDataBase;
 
-// The progress callback shared by saving, checks and calculations; may be empty.
-using TCheckProgressEvent = std::function<void(int pos, int max, const std::string& msg)>;
+static_assert(std::is_same_v<IChildD::ProgressEvent, TCheckProgressEvent>,
+              "the project window saves with the progress callback of the checks");
 
 // Results of QueryInterface.
 inline constexpr std::int32_t kS_OK = 0;
@@ -160,5 +162,8 @@ class ICheckManager : public virtual IVNUnknown {
  protected:
   ~ICheckManager() = default;
 };
+
+// The program's one check manager (nullptr while no engine is installed).
+extern ICheckManager* CheckManager;
 
 }  // namespace morvex

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,6 +144,12 @@ void QtUi::CloseProgress() {
   if (!model_.IsOpen()) delete progress_.data();
 }
 
-void QtUi::ProcessEvents() { QCoreApplication::processEvents(); }
+void QtUi::ProcessEvents() {
+  // While a check run or repair is under way clicks and keys wait, so that no command
+  // starts in the middle of it; paint and timers still run.
+  QCoreApplication::processEvents(CurrentEventMode() == EventMode::kExcludeUserInput
+                                      ? QEventLoop::ExcludeUserInputEvents
+                                      : QEventLoop::AllEvents);
+}
 
 }  // namespace morvex

@@ -39,7 +39,8 @@ class QtUi : public IUi {
   void StepProgress(int delta) override;
   void CloseProgress() override;
 
-  // QCoreApplication::processEvents.
+  // QCoreApplication::processEvents, without user input in CurrentEventMode()
+  // kExcludeUserInput.
   void ProcessEvents() override;
 
   // The open progress window, none when closed; for tests.

@@ -1,0 +1,179 @@
+// The check run of the check manager.
+#include "checks/u_check_manager.h"
+
+#include <sys/stat.h>
+
+#include "checks/check_copy.h"
+#include "checks/check_text.h"
+#include "data/uMXData.h"
+#include "data/u_Progress.h"
+#include "data/ut_Global.h"
+#include "data/ut_Pubfun.h"
+#include "platform/ui/iui.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr const char* kCaption = "提示";
+constexpr const char* kInitText = "检查初始化...";
+
+bool IsDirectory(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void LetEventsRun() { CurrentUi().ProcessEvents(); }
+
+// Sets `flag` for the life of the object.
+class RunningFlag {
+ public:
+  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunningFlag() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+// Closes the shared progress window when the run ends, on every path.
+struct ProgressCloser {
+  ~ProgressCloser() {
+    try {
+      CloseProgress();
+    } catch (const std::exception&) {
+      // Nothing to close without a user interface.
+    }
+  }
+};
+
+bool IsExpressionType(const std::string& checkType) {
+  return UpperCaseAscii(TrimControl(checkType)).find("EXPRESSION") != std::string::npos;
+}
+
+}  // namespace
+
+std::string CheckWorkFolder() { return g_AppPath + "我的工程/Temp/"; }
+
+TCheckManger::TCheckManger(TCheckFactory& factory, ICalculatorManager& calculators,
+                           bool freeOnRelease)
+    : TVNInterfacedObject(freeOnRelease), factory_(factory), calculators_(calculators) {}
+
+TCheckManger::~TCheckManger() {
+  results_.Clear();
+  FreeCheckCopy();
+}
+
+std::int32_t TCheckManger::QueryInterface(const Guid& iid, void** object) {
+  if (iid == kIID_ICheckManager) {
+    *object = static_cast<ICheckManager*>(this);
+    AddRef();
+    return kS_OK;
+  }
+  return TVNInterfacedObject::QueryInterface(iid, object);
+}
+
+void TCheckManger::AddResult(const std::string& key, TCheckResult* finding) {
+  results_.Add(key, finding);
+}
+
+std::int32_t TCheckManger::RemoveResult(TCheckResult* finding) {
+  results_.Remove(finding);
+  return 0;
+}
+
+void TCheckManger::Report(int position, int max, const std::string& text) const {
+  if (progress_) progress_(position, max, text);
+}
+
+void TCheckManger::FreeCheckCopy() {
+  // The variables point into the copy's rows: they go with it.
+  calculators_.GetVariables().Clear();
+  checkData_.reset();
+}
+
+bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
+                             const TCheckProgressEvent& progress, IChildD* child) {
+  if (running_) return false;
+  const RunningFlag running(running_);
+  const ExcludeUserInputScope noUserInput;
+  const ProgressCloser closer;
+  std::unique_ptr<TCheckRW> rules;  // freed before the progress window closes
+
+  LetEventsRun();
+  progress_ = progress;
+  Report(0, 5, kInitText);
+  if (kind == 0 || kind == 1) {
+    const bool tenderSide = g_SetInfo != nullptr && g_SetInfo->MakSide != 0;
+    g_CheckDir = g_AppPath + (kind == 0 ? "Rule/" : "RuleSpecial/") + (tenderSide ? "招标/" : "投标/");
+  }
+  LetEventsRun();
+  StepProgress(1);
+  Report(0, 4, kInitText);
+  if (child != nullptr) child->StoreGridsToProject(progress_);
+  FreeCheckCopy();
+
+  const std::string source = CheckWorkFolder() + "ATemp.dat";
+  const std::string copy = CheckWorkFolder() + "ATemp1.dat";
+  LetEventsRun();
+  StepProgress(1);
+  Report(0, 3, kInitText);
+  if (!CopyToCheckFile(source, copy)) {
+    ShowInfoMsg("复制[" + source + "]文件失败", kCaption);
+    return false;
+  }
+  LetEventsRun();
+  StepProgress(1);
+  Report(0, 2, kInitText);
+  checkData_ = std::make_unique<TMXDataBase>(copy);
+  LetEventsRun();
+  StepProgress(1);
+  Report(0, 1, kInitText);
+  checkData_->LoadAll(progress_);
+  LetEventsRun();
+  StepProgress(1);
+  Report(0, 0, kInitText);
+
+  if (!IsDirectory(g_CheckDir)) {
+    ShowInfoMsg("缺失[" + g_CheckDir + "]文件夹", kCaption);
+    return false;
+  }
+  g_CheckConfigFile = g_CheckDir + "CheckConfig.XML";
+  if (!IsRegularFile(g_CheckConfigFile)) {
+    ShowInfoMsg("缺失[" + g_CheckConfigFile + "]文件", kCaption);
+    return false;
+  }
+  LetEventsRun();
+  results_.Clear();
+  rules = TCheckRW::LoadCheckConfig(g_CheckConfigFile);
+  if (rules == nullptr) {
+    ShowInfoMsg("读取[" + g_CheckConfigFile + "]文件失败", kCaption);
+    return false;
+  }
+  Report(0, rules->Count(), kInitText);
+  RunPass(*rules, /*expressionPass=*/false, child);
+  LetEventsRun();
+  calculators_.CalculateAll(child, checkData_.get(), progress_);
+  RunPass(*rules, /*expressionPass=*/true, child);
+  checkData_->SaveAll(progress_, /*syncToDisk=*/false);
+  return true;
+}
+
+void TCheckManger::RunPass(const TCheckRW& rules, bool expressionPass, IChildD* child) {
+  const int count = rules.Count();
+  for (int i = 0; i < count; ++i) {
+    const TCheckConfigItem* item = rules.Items(i);
+    if (item == nullptr) continue;
+    const std::unique_ptr<TCheckBase> check = factory_.CreateCheck(item->CheckType, *item, child);
+    if (IsExpressionType(item->CheckType) != expressionPass) continue;
+    check->DoCheck(*checkData_, progress_);
+    LetEventsRun();
+    Report(i + 1, count, item->Name);
+  }
+}
+
+}  // namespace morvex

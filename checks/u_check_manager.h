@@ -1,0 +1,66 @@
+// The check manager: runs a check of the open project on a copy of its data, keeps the
+// findings and repairs the project from the copy.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "checks/u_Calculator.h"
+#include "checks/u_CheckBase.h"
+#include "checks/u_CheckRW.h"
+#include "checks/u_Check_Intf.h"
+
+namespace morvex {
+
+class TCheckManger : public TVNInterfacedObject, public ICheckManager {
+ public:
+  // The manager runs the checks of `factory` and the modules of `calculators`; both
+  // outlive it.
+  TCheckManger(TCheckFactory& factory, ICalculatorManager& calculators, bool freeOnRelease = false);
+  ~TCheckManger() override;
+
+  std::int32_t QueryInterface(const Guid& iid, void** object) override;
+  std::int32_t AddRef() override { return TVNInterfacedObject::AddRef(); }
+  std::int32_t Release() override { return TVNInterfacedObject::Release(); }
+
+  TCheckResults& GetResults() override { return results_; }
+  TMXDataBase* GetData() override { return checkData_.get(); }
+  // The run, step by step:
+  //  1. "检查初始化..." (0, 5) to (0, 0) around choosing the rule folder (g_CheckDir,
+  //     kinds 0 and 1), having `child` store and save the project, copying "ATemp.dat"
+  //     to "ATemp1.dat" (through a temporary file) and loading the copy;
+  //  2. the rule folder and file must exist and be readable, else a message and false;
+  //  3. the findings of the last run are cleared, (0, N) with N the rule elements;
+  //  4. pass 1 runs the checks whose type lacks "EXPRESSION", then the calculation
+  //     modules, then pass 2 the others, each followed by (i + 1, N, Name);
+  //  5. the copy is saved.
+  // Errors of checks and modules pass to the caller unchanged. A run issued while a
+  // run or repair is under way returns false at once. Every event pump of the run
+  // excludes user input; the shared progress window is closed on every path.
+  bool RunChecks(int kind, TMXDataBase* projectData, const TCheckProgressEvent& progress,
+                 IChildD* child) override;
+  bool ReviseFindings(TMXDataBase* dest, IChildD* child, const TCheckProgressEvent& progress) override;
+  void AddResult(const std::string& key, TCheckResult* finding) override;
+  std::int32_t RemoveResult(TCheckResult* finding) override;
+  std::int32_t ReservedCheckMethod() override { return 0; }
+  bool IsRunning() const override { return running_; }
+
+ private:
+  // Creates the check of every rule item in turn and runs those of one pass.
+  void RunPass(const TCheckRW& rules, bool expressionPass, IChildD* child);
+  // Frees the check copy and the variables that point into it.
+  void FreeCheckCopy();
+  void Report(int position, int max, const std::string& text) const;
+
+  TCheckFactory& factory_;
+  ICalculatorManager& calculators_;
+  TCheckResults results_;
+  TCheckProgressEvent progress_;
+  std::unique_ptr<TMXDataBase> checkData_;
+  bool running_ = false;
+};
+
+// The working folder of the open project, g_AppPath + "我的工程/Temp/".
+std::string CheckWorkFolder();
+
+}  // namespace morvex
