@@ -1,7 +1,11 @@
 // Value kinds of exchange-file attributes.
 #include "exchange/exchange_values.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/guid.h"
 #include "platform/text/number_format.h"
@@ -77,7 +81,31 @@ bool ReadBoolean(std::string_view text) {
   return number && *number != 0;
 }
 
-std::string NewGuidString() { return GuidToString(NewGuid()); }
+std::string NewGuidString() {
+  // Random bytes are taken from the system 4 KiB at a time: an import makes a key for
+  // nearly every row, and one system call per key would cost more than the row.
+  static unsigned char pool[4096];
+  static std::size_t used = sizeof pool;
+  if (used + 16 > sizeof pool) {
+    std::size_t filled = 0;
+    while (filled < sizeof pool) {
+      ssize_t n = getrandom(pool + filled, sizeof pool - filled, 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return GuidToString(NewGuid());  // reports the system's error
+      }
+      filled += static_cast<std::size_t>(n);
+    }
+    used = 0;
+  }
+  Guid g{};
+  std::memcpy(g.data(), pool + used, g.size());
+  std::memset(pool + used, 0, g.size());
+  used += g.size();
+  g[7] = static_cast<std::uint8_t>((g[7] & 0x0F) | 0x40);  // version 4
+  g[8] = static_cast<std::uint8_t>((g[8] & 0x3F) | 0x80);  // variant 10
+  return GuidToString(g);
+}
 
 std::optional<std::string> GuidOrNull(std::string_view text) {
   Guid guid{};

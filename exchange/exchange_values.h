@@ -28,7 +28,7 @@ bool ReadBoolean(std::string_view text);
 // `value` rounded to 15 significant digits, as the statement texts carried it.
 double RoundTo15Digits(double value);
 
-// A new row key in the braced upper-case registry form.
+// A new random (version 4) row key in the braced upper-case registry form.
 std::string NewGuidString();
 // The key in the braced upper-case form when `text` is a braced GUID (either
 // case); nothing otherwise.

@@ -208,7 +208,9 @@ IUnknownLike* RunExterior(IDataPush* push, const std::string& fileName) {
   RefPtr<IDataProvider> provider;
   {
     TDataBaseFile database(path);
+    database.BeginTransaction();  // the 60 statements in one go; a failed one is still only logged
     database.CreateTables();
+    database.Commit();
     provider = RefPtr<IDataProvider>::Adopt(push->GetProvider());
     if (!provider) throw Error("没有取得工程数据接口");
     TXMLUnionData union_(database, fileName, provider.get());

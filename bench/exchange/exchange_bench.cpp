@@ -119,6 +119,9 @@ void CaptureRows(const File& file) {
   }
   sqlite3_close(db);
   reader->Release();
+  std::size_t total = 0;
+  for (auto& [name, rows] : g_rows) total += rows.size();
+  std::fprintf(stderr, "  %s rows in the exchange tables\n", FormatGeneral(static_cast<double>(total)).c_str());
 }
 
 // (b): iconv, pugixml, and the inserts of (a) from values made beforehand.
@@ -209,9 +212,17 @@ int main(int argc, char** argv) {
 
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  benchmark::RegisterBenchmark("Exterior", BM_Exterior, 1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
-  benchmark::RegisterBenchmark("iconv + pugixml + inserts", BM_Baseline)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
-  benchmark::RegisterBenchmark("Exterior, twice the size", BM_Exterior, 2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+  // Rounds of one run each, taken in turn, so that a busy machine weighs on all alike;
+  // the closing note compares the fastest run of each.
+  for (int round = 1; round <= 4; ++round) {
+    std::string r = " #" + FormatGeneral(static_cast<double>(round));
+    benchmark::RegisterBenchmark(("Exterior" + r).c_str(), BM_Exterior, 1)
+        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark(("iconv + pugixml + inserts" + r).c_str(), BM_Baseline)
+        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark(("Exterior, twice the size" + r).c_str(), BM_Exterior, 2)
+        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   CloseNote();
