@@ -40,7 +40,9 @@ QPDFObjectHandle LookUpName(QPDF& pdf, QPDFObjectHandle name) {
     }
     if (found.isNull()) {
       QPDFObjectHandle dests = root.getKey("/Dests");
-      if (dests.isDictionary()) found = dests.getKey("/" + name.getUTF8Value());
+      std::string key = "/";
+      key += name.getUTF8Value();
+      if (dests.isDictionary()) found = dests.getKey(key);
     }
   }
   if (found.isDictionary()) found = found.getKey("/D");
