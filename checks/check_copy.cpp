@@ -6,38 +6,58 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "platform/fs/atomic_file.h"
+#include "platform/text/number_format.h"
 
 namespace morvex {
+namespace {
 
-bool CopyToCheckFile(const std::string& source, const std::string& target) {
-  const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+// A second link to `source` under a fresh name beside `target`, renamed over `target`.
+bool LinkOver(const std::string& source, const std::string& target) {
+  const std::string base = target + ".link-" + FormatGeneral(static_cast<double>(::getpid())) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = base + FormatGeneral(static_cast<double>(attempt));
+    if (::link(source.c_str(), temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
     return false;
   }
-  bool ok = true;
+  return false;
+}
+
+// The bytes of the open file `fd` streamed into a new file renamed over `target`.
+bool CopyBytesOver(int fd, const std::string& target) {
   try {
     AtomicFileWriter writer(target, /*syncToDisk=*/false);
     std::vector<char> buffer(1 << 20);
     while (true) {
       const ssize_t n = ::read(fd, buffer.data(), buffer.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ok = false;
-        break;
-      }
+      if (n < 0) return false;  // the writer removes its temporary file
       if (n == 0) break;
       writer.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
-    if (ok) writer.Commit();
+    writer.Commit();
+    return true;
   } catch (const std::exception&) {
-    ok = false;
+    return false;
   }
+}
+
+}  // namespace
+
+bool CopyToCheckFile(const std::string& source, const std::string& target) {
+  const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) ok = LinkOver(source, target) || CopyBytesOver(fd, target);
   ::close(fd);
   return ok;
 }

@@ -5,10 +5,14 @@
 
 namespace morvex {
 
-// Copies `source` over `target` through a temporary file in the target's folder that
-// is renamed over it (no fsync: the copy is scratch data). Returns false, leaving
-// `target` as it was, when the source is missing or not a regular file or any step
-// fails.
+// Makes `target` hold the bytes of `source`, replacing it all or nothing: a new name
+// in the target's folder is made to hold them and renamed over `target` (no fsync:
+// the copy is scratch data). Where the file system allows it the new name is a second
+// link to the source's bytes, so that a copy of a large project costs nothing; both
+// files are only ever replaced by rename (TFileIO, AtomicFileWriter), never written in
+// place, so neither can change the other afterwards. Elsewhere the bytes are copied.
+// Returns false, leaving `target` as it was, when the source is missing or not a
+// regular file or every way fails.
 bool CopyToCheckFile(const std::string& source, const std::string& target);
 
 }  // namespace morvex
