@@ -90,6 +90,18 @@ std::vector<Operation> Operations() {
        [](auto& in, auto&, auto&) { return api::MovePagePDF(in.c_str(), 1, 1) == 1; }},
       {"SaveAs", "", false, true,
        [](auto& in, auto&, auto& out) { return api::SaveAs(in.c_str(), out.c_str()) == 1; }},
+      {"SaveAs onto a good file", "", false, true,
+       [](auto& in, auto& good, auto& out) {
+         std::filesystem::copy_file(good, out);
+         const std::string before = ReadBytes(out);
+         bool ok = api::SaveAs(in.c_str(), out.c_str()) == 1;
+         if (!ok) {
+           // The good target is untouched; the table then checks that no output is left.
+           EXPECT_EQ(ReadBytes(out), before);
+           std::filesystem::remove(out);
+         }
+         return ok;
+       }},
       {"SaveAs onto itself", "", true, true,
        [](auto& in, auto&, auto&) { return api::SaveAs(in.c_str(), in.c_str()) == 1; }},
       {"bookmarks written", "添加第[1]页书签：[X]失败:", true, true,

@@ -109,6 +109,24 @@ TEST_F(DocumentsTest, MergeReplacesASymlinkAtTheOutputInsteadOfFollowingIt) {
   EXPECT_EQ(PdfinfoPages(out), 5);
 }
 
+TEST_F(DocumentsTest, MergeOfManyFilesKeepsFewFilesOpen) {
+  // Past kOpenFilesLimit inputs the files are opened only while qpdf reads them.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 205; ++i) {
+    paths.push_back(dir.File("m" + msg::Int(i) + ".pdf"));
+    test::WriteTextPdf(paths.back(), {"M" + msg::Int(i)});
+  }
+  std::vector<const char*> files;
+  for (const std::string& p : paths) files.push_back(p.c_str());
+  std::string out = dir.File("many.pdf");
+  ASSERT_EQ(api::MergePDF(files.data(), static_cast<int>(files.size()) - 1, out.c_str()), 1)
+      << LastError();
+  EXPECT_EQ(PdfinfoPages(out), 205);
+  EXPECT_EQ(PageText(out, 1), "M0");
+  EXPECT_EQ(PageText(out, 205), "M204");
+  EXPECT_TRUE(QpdfCheck(out));
+}
+
 TEST_F(DocumentsTest, MergeForCSharpTakesACountedArray) {
   std::string out = dir.File("out.pdf");
   const char* files[] = {b.c_str(), a.c_str()};
