@@ -25,7 +25,7 @@ void Anchor() {}
 std::string LibraryFolder() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&Anchor), &info) != 0 && info.dli_fname &&
-      info.dli_fname[0] == '/') {
+      info.dli_fname[0] != '\0') {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(info.dli_fname, nullptr),
                                                      &std::free);
     return FolderOf(real ? std::string(real.get()) : std::string(info.dli_fname));
