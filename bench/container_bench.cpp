@@ -53,18 +53,19 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Plain buffered writing: `bytes` bytes through a 1 MiB stdio buffer into a temporary
-// file, fsync, rename over `path`: what the atomic save does, without any records.
-void PlainWrite(const std::string& path, std::int64_t bytes) {
-  static std::vector<char> chunk(kPlainBuffer, 'p');
+// Plain buffered writing: the bytes of `content` in 64 KiB pieces through a 1 MiB
+// stdio buffer into a temporary file, fsync, rename over `path`: what the atomic save
+// does, without any records. The same bytes as the save, since the disk below may
+// treat runs of zeros differently.
+void PlainWrite(const std::string& path, const std::string& content) {
   const std::string temp = path + ".plain-tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) Die("cannot write " + temp);
   std::setvbuf(f, nullptr, _IOFBF, kPlainBuffer);
-  for (std::int64_t left = bytes; left > 0;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, 64 * 1024 - 8));
-    if (std::fwrite(chunk.data(), 1, n, f) != n) Die("write failed");
-    left -= static_cast<std::int64_t>(n);
+  for (std::size_t done = 0; done < content.size();) {
+    const std::size_t n = std::min<std::size_t>(content.size() - done, 64 * 1024);
+    if (std::fwrite(content.data() + done, 1, n, f) != n) Die("write failed");
+    done += n;
   }
   if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) Die("flush failed");
   std::fclose(f);
@@ -124,17 +125,25 @@ void BM_SaveAll(benchmark::State& state) {
 }
 
 void BM_PlainWrite(benchmark::State& state) {
-  const std::int64_t bytes = morvex::bench::ContainerBenchFileSize();
+  if (FileSize(SavePath()) != morvex::bench::ContainerBenchFileSize()) Project().SaveAll();
+  std::string content;
+  {
+    std::FILE* f = std::fopen(SavePath().c_str(), "rb");
+    if (!f) Die("cannot read " + SavePath());
+    content.resize(static_cast<std::size_t>(FileSize(SavePath())));
+    if (std::fread(content.data(), 1, content.size(), f) != content.size()) Die("read failed");
+    std::fclose(f);
+  }
   for (auto _ : state) {
     const auto t = Clock::now();
-    PlainWrite(PlainPath(), bytes);
+    PlainWrite(PlainPath(), content);
     Keep("PlainWrite", Seconds(t));
   }
-  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(content.size()));
 }
 
 void BM_LoadAll(benchmark::State& state) {
-  Project();  // the file exists
+  if (FileSize(SavePath()) != morvex::bench::ContainerBenchFileSize()) Project().SaveAll();
   for (auto _ : state) {
     const auto t = Clock::now();
     {
