@@ -15,7 +15,7 @@ packages=(
   libqpdf-dev libcairo2-dev libpango1.0-dev libisofs-dev libburn-dev libssl-dev
   # outside tools the tests check outputs with
   libxml2-utils sqlite3 unzip zip qpdf poppler-utils xorriso python3 python3-openpyxl
-  # the PDF tests read the specification PDF that this package ships
+  # the PDF tests read the reference PDF document that this package ships
   shared-mime-info
 )
 

@@ -85,7 +85,7 @@ inline constexpr const char* kProgramAliasFile = MORVEX_PROGRAM_DIR "fonts/morve
 // A PDF of `pages` empty pages.
 void WriteBlankPdf(const std::string& path, int pages, double width = 595, double height = 842);
 
-// The shared-mime-info specification of Debian 12 (17 pages, 24 named outlines).
+// The shared-mime-info reference document of Debian 12 (17 pages, 24 named outlines).
 inline constexpr const char* kMimeSpecPdf = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
 
 }  // namespace morvex::pdfops::test
