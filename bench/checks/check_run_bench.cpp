@@ -3,12 +3,14 @@
 // the 19 expression rules of the calculation check, side by side with a plain
 // TMXDataBase + LoadAll of the same file; then the same for 20,000 rows.
 //
-// Targets: the run at most 4 x the LoadAll; the run on the doubled project at most
+// Every timed round starts after sync(2), so that dirty pages of earlier rounds (each
+// run writes the whole copy) do not throttle it. Targets: the run at most 4 x the LoadAll; the run on the doubled project at most
 // 2.2 x the run on the first.
 //
 // Usage: check_run_bench [Google Benchmark options]   (Release build, no sanitizers)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -96,6 +98,7 @@ void Keep(const std::string& name, double seconds) {
 void BM_LoadAll(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
+    ::sync();  // every round starts without dirty pages of the round before
     const auto start = Clock::now();
     morvex::TMXDataBase db(ProjectFile(rows));
     db.LoadAll();
@@ -112,6 +115,7 @@ void BM_RunChecks(benchmark::State& state) {
   const morvex::TCheckProgressEvent progress = [](int, int, const std::string&) { ++g_progressCalls; };
   for (auto _ : state) {
     g_progressCalls = 0;
+    ::sync();
     const auto start = Clock::now();
     const bool ok = morvex::CheckManager->RunChecks(0, nullptr, progress, nullptr);
     Keep("RunChecks" + N(rows), std::chrono::duration<double>(Clock::now() - start).count());
@@ -142,6 +146,7 @@ void BM_SaveAllNoSync(benchmark::State& state) {
   morvex::TMXDataBase db(target);
   db.LoadAll();
   for (auto _ : state) {
+    ::sync();
     const auto start = Clock::now();
     db.SaveAll({}, /*syncToDisk=*/false);
     Keep("SaveAll" + N(rows), std::chrono::duration<double>(Clock::now() - start).count());
@@ -149,10 +154,10 @@ void BM_SaveAllNoSync(benchmark::State& state) {
   std::filesystem::remove(target);
 }
 
-BENCHMARK(BM_CopyToCheckFile)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_SaveAllNoSync)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_LoadAll)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_RunChecks)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CopyToCheckFile)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_SaveAllNoSync)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_LoadAll)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RunChecks)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 std::string Ms(double seconds) { return N(std::round(seconds * 1e4) / 10) + " ms"; }
 std::string Ratio(double a, double b) { return N(std::round(a / b * 100) / 100); }
@@ -175,7 +180,7 @@ int main(int argc, char** argv) {
 
   const double load = g_best["LoadAll10000"], run = g_best["RunChecks10000"];
   const double load2 = g_best["LoadAll20000"], run2 = g_best["RunChecks20000"];
-  Say("fastest of 5:");
+  Say("fastest of 10:");
   Say("  10000 rows: RunChecks " + Ms(run) + " vs LoadAll " + Ms(load) + ": ratio " + Ratio(run, load) +
       " (target at most 4)");
   Say("  20000 rows: RunChecks " + Ms(run2) + " vs LoadAll " + Ms(load2) + ": ratio " + Ratio(run2, load2));
