@@ -127,7 +127,7 @@ TDataBaseFile::TDataBaseFile(std::string path) : path_(std::move(path)) {
     // Touches the file, so that a file that is no database fails here.
     rc = sqlite3_exec(db_,
                       "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; "
-                      "PRAGMA cache_size=-65536; SELECT count(*) FROM sqlite_master;",
+                      "PRAGMA cache_size=-262144; SELECT count(*) FROM sqlite_master;",
                       nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {

@@ -142,7 +142,7 @@ void Baseline(const File& file) {
   std::filesystem::remove(path);
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  sqlite3_exec(db, "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;", nullptr,
+  sqlite3_exec(db, "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;", nullptr,
                nullptr, nullptr);
   for (const morvex::TableDef& t : morvex::ExchangeTables()) {
     sqlite3_exec(db, morvex::CreateTableStatement(t).c_str(), nullptr, nullptr, nullptr);
