@@ -1,0 +1,223 @@
+// The report base and its run modes.
+#include "reports/runtime/ut_report.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "data/uMXData.h"
+#include "data/ut_Global.h"
+#include "data/ut_Pubfun.h"
+#include "platform/ini/ini_file.h"
+#include "platform/text/number_format.h"
+#include "platform/ui/iui.h"
+#include "reports/engine/errors.h"
+#include "reports/engine/output.h"
+#include "reports/preview/preview_window.h"
+#include "reports/runtime/part_files.h"
+#include "reports/runtime/report_host.h"
+#include "reports/runtime/report_messages.h"
+#include "reports/runtime/u_PelorinPdfOperateHelper.h"
+#include "reports/runtime/watermark.h"
+
+namespace morvex {
+namespace {
+
+// The text of an argument as the functions read it; null and "" give nothing.
+bool ArgText(const rpt::Value& v, std::string& text) {
+  if (v.isNull()) return false;
+  text = v.toDisplayText();
+  return !text.empty();
+}
+
+double ArgFloat(const std::string& text) {
+  double d = 0;
+  if (!TryStrToFloat(text, d)) throw rpt::ExprError(rpt::msg::NotANumber(text));
+  return d;
+}
+
+}  // namespace
+
+void RegisterReportFunctions(rpt::Report& report) {
+  report.addFunction("function RoundTo(value:Double;i:Integer):Variant;", "按位保留浮点数小数位位数", "",
+                     [](const std::vector<rpt::Value>& a) -> rpt::Value {
+                       std::string value, digits;
+                       if (!ArgText(a[0], value) || !ArgText(a[1], digits)) return rpt::Value(std::string());
+                       std::int32_t n = 0;
+                       if (!TryStrToInt(digits, n)) throw rpt::ExprError(rpt::msg::NotANumber(digits));
+                       return rpt::Value(RoundToStr2(ArgFloat(value), n));
+                     });
+  report.addFunction("function RMB(Value:Double):string;", "人民币大写转换", "",
+                     [](const std::vector<rpt::Value>& a) -> rpt::Value {
+                       std::string value;
+                       if (!ArgText(a[0], value)) return rpt::Value(std::string());
+                       return rpt::Value(MoneyToChineseUpper(ArgFloat(value)));
+                     });
+}
+
+TReportBase::TReportBase() { RegisterReportFunctions(frxReport); }
+TReportBase::~TReportBase() = default;
+
+void TReportBase::SetTemplate(const std::string& templateFile, TMXDataBase* data) {
+  FTemplateFile = templateFile;
+  FData = data;
+}
+
+bool TReportBase::TemplateExists() const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(FTemplateFile, ec);
+}
+
+void TReportBase::BindAndLoad(bool keepName) {
+  bool missing = !TemplateExists();
+  frxReport.bindDataSet("Dataset", &ClientDataSet);
+  frxReport.loadFromFile(FTemplateFile);
+  if (missing && keepName) frxReport.setFileName(FTemplateFile);
+}
+
+void TReportBase::SetReportVariables() {
+  std::string config = g_TempDir + "Config.ini";
+  std::error_code ec;
+  if (std::filesystem::exists(config, ec)) {
+    IniFile ini(config);
+    if (ini.ReadBool("Other", "NeedTbh", false))
+      frxReport.setVariable("ReSetReport",
+                            rpt::Value(FormatGeneral(static_cast<double>(ini.ReadInteger("Other", "SetReportTbh", 0)))));
+  }
+  if (FData == nullptr) return;
+  TJBXXDataList& rows = FData->JBXX();
+  for (int i = 0; i < rows.Count(); ++i) {
+    TDataItem* item = rows.Items(i);
+    std::string variable = item->GetText("Variable");
+    if (!variable.empty()) frxReport.setVariable(variable, rpt::Value(item->GetText("Content")));
+  }
+}
+
+std::string TReportBase::GetJBXXProjectName() const {
+  std::string name;
+  if (FData == nullptr) return name;
+  TJBXXDataList& rows = FData->JBXX();
+  for (int i = 0; i < rows.Count(); ++i) {
+    TDataItem* item = rows.Items(i);
+    if (item->GetText("Name").find("工程名称") != std::string::npos) name = item->GetText("Content");
+  }
+  return name;
+}
+
+void TReportBase::FillData() { throw Error(reportmsg::NoFillData()); }
+
+void TReportBase::DrawReportWatermark() {
+  FWaterText = g_PrjAttri && !g_PrjAttri->StatusText.empty() ? g_PrjAttri->StatusText
+                                                              : GetJBXXProjectName() + "[临时文件]";
+  QSize size = frxReport.pageSizePx(0);
+  QImage bitmap(size, QImage::Format_RGB32);
+  DrawRotatedText(bitmap, QString::fromStdString(FWaterText), g_WaterColor, 0xFFFFFF, 200, 45, size.height(),
+                  size.width(), 20, 10);
+  QByteArray jpeg = EncodeJpeg90(bitmap);
+  for (const char* name : {"Picture1", "Picture2"}) {
+    if (rpt::PictureObject* p = frxReport.findPicture(name)) {
+      p->image = QImage::fromData(jpeg, "JPEG");
+      if (p->image.isNull()) throw Error("水印图片无法读取！");
+    }
+  }
+}
+
+void TReportBase::PreviewReport(IChildD*) {
+  BindAndLoad(true);
+  frxReport.setPrintDialog(true);
+  DrawReportWatermark();
+  SetReportVariables();
+  FillData();
+  rpt::ShowPreview(frxReport);
+}
+
+void TReportBase::PrintReport(int index, IChildD*) {
+  if (!TemplateExists()) {
+    ShowInfoMsg(reportmsg::TemplateMissing(FTemplateFile), reportmsg::kCaptionHint);
+    return;
+  }
+  BindAndLoad(false);
+  frxReport.setPrintDialog(index < 1);
+  DrawReportWatermark();
+  SetReportVariables();
+  FillData();
+  frxReport.prepare();
+  rpt::PrintOptions o;
+  o.showDialog = frxReport.printDialog();
+  rpt::Print(frxReport.prepared(), o);
+}
+
+void TReportBase::ExportPdf(int index, IChildD*) {
+  if (!TemplateExists()) throw Error(reportmsg::TemplateMissing(FTemplateFile));
+  BindAndLoad(false);
+  DrawReportWatermark();
+  SetReportVariables();
+  FillData();
+  std::string part = PartFilePath(index);
+  frxReport.prepare();
+  rpt::ExportPdf(frxReport.prepared(), part);
+  RecordPartFile(part);
+}
+
+void TReportBase::DesignReport(IChildD*) {
+  BindAndLoad(true);
+  DrawReportWatermark();
+  SetReportVariables();
+  FillData();
+  frxReport.prepare();
+  CurrentReportHost().OpenDesigner(frxReport);
+}
+
+void TReportBase::PrintToPdfPrinter(int index, IChildD*) {
+  RunOnPdfPrinter(index, [this] { frxReport.prepare(); });
+}
+
+void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& prepare) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  g_PdfPrinting = false;
+  if (!TemplateExists()) throw Error(reportmsg::TemplateMissing(FTemplateFile));
+  BindAndLoad(false);
+  frxReport.setPrintDialog(false);
+  DrawReportWatermark();
+  SetReportVariables();
+  FillData();
+  TPelorinPdfOperateHelper& helper = TPelorinPdfOperateHelper::Instance();
+  // Every printer entry must be there before anything is printed.
+  if (const char* missing = helper.MissingPrinterEntry()) throw Error(reportmsg::FunctionNotBound(missing));
+  std::string spoolFile = g_ProjectDir + "Temp.PDF";
+  helper.AddPrinterTask(spoolFile);
+  helper.FReportIndex = index;
+  std::string printer = helper.PrinterName();
+  prepare();
+  struct Waiting {
+    TPelorinPdfOperateHelper& h;
+    ~Waiting() { h.EndWaiting(); }
+  } waiting{helper};
+  helper.BeginWaiting(spoolFile);
+  rpt::PrintOptions o;
+  o.printerName = printer;
+  o.showDialog = false;
+  rpt::Print(frxReport.prepared(), o);
+  const auto limit = std::chrono::milliseconds(static_cast<long long>(g_TimeOut) * 1000);
+  for (;;) {
+    CurrentUi().ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (helper.RunFailed() || Clock::now() - start > limit) {
+      ShowInfoMsg(reportmsg::kPdfFailed, reportmsg::kCaptionHint);
+      throw EPdfPrintFailed(helper.RunFailed() ? helper.RunError() : std::string(reportmsg::kPdfFailed));
+    }
+    try {
+      bool busy = helper.CheckPrinterBusy();
+      if (helper.RunFailed()) continue;
+      if (g_PdfPrinting && !busy) break;
+    } catch (const std::exception& e) {
+      try {
+        WriteLog(e.what());
+      } catch (...) {
+      }
+    }
+  }
+}
+
+}  // namespace morvex

@@ -1,0 +1,117 @@
+// The report registry, the report runner and the start and end of the reports.
+#include "reports/runtime/ut_reportfactory.h"
+
+#include <filesystem>
+
+#include "data/ut_Global.h"
+#include "data/ut_Pubfun.h"
+#include "platform/ini/ini_file.h"
+#include "reports/engine/output.h"
+#include "reports/engine/spool_printer.h"
+#include "reports/runtime/report_host.h"
+#include "reports/runtime/report_messages.h"
+#include "reports/runtime/u_PelorinPdfOperateHelper.h"
+#include "shared/print_spool.h"
+
+namespace morvex {
+namespace {
+std::unique_ptr<TReportFactory> g_factory;
+std::unique_ptr<rpt::SpoolPrinter> g_spoolPrinter;
+std::unique_ptr<PreviewReportHost> g_defaultHost;
+bool g_installedHost = false;
+bool g_installedPrinter = false;
+}  // namespace
+
+void TReportFactory::RegisterReport(const std::string& key, std::function<std::unique_ptr<TReportBase>()> reportClass,
+                                    const std::string& description) {
+  entries_.push_back({key, std::move(reportClass), description});
+}
+
+std::unique_ptr<TReportBase> TReportFactory::CreateReport(const std::string& key) const {
+  for (const TPair& e : entries_)
+    if (e.Key == key) return e.ReportClass();
+  throw Error(reportmsg::ImplNotExist(key));
+}
+
+TPair TReportFactory::Items(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
+
+TReportFactory* ReportFactory() { return g_factory.get(); }
+
+std::string SideFileOf(const std::string& templateFile) {
+  std::size_t slash = templateFile.rfind('/');
+  std::size_t dot = templateFile.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    std::string ext = templateFile.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (ext == "fr3") return templateFile.substr(0, dot + 1) + "rpm";
+  }
+  return templateFile;
+}
+
+void RunReport(IChildD* child, TMXDataBase* data, int mode, int index, const std::string& templateFile,
+               const std::string& key) {
+  std::string sideFile = SideFileOf(templateFile);
+  bool isOutPdf = IniFile(g_AppPath + "Config.ini").ReadBool("other", "IsOutPDF", false);
+  bool isVPrint = sideFile != templateFile && IniFile(sideFile).ReadBool("Other", "IsVPrint", false);
+  g_PdfPrinting = true;
+  std::string upper = key;
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  bool found = false;
+  if (TReportFactory* f = ReportFactory())
+    for (int i = 0; i < f->Count() && !found; ++i) found = f->Items(i).Key == upper;
+  if (!found) {
+    std::size_t slash = templateFile.rfind('/');
+    ShowInfoMsg(reportmsg::UnknownReportKey(slash == std::string::npos ? templateFile : templateFile.substr(slash + 1)),
+                reportmsg::kCaptionReport);
+    return;
+  }
+  std::unique_ptr<TReportBase> report = ReportFactory()->CreateReport(upper);
+  report->SetTemplate(templateFile, data);
+  if (g_ConfigMode) {
+    report->DesignReport(child);
+    return;
+  }
+  switch (mode) {
+    case 0: report->PreviewReport(child); break;
+    case 1: report->PrintReport(index, child); break;
+    case 2:
+      if (isOutPdf && isVPrint) report->PrintToPdfPrinter(index, child);
+      else report->ExportPdf(index, child);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace morvex
+
+namespace reports {
+
+void initialise() {
+  using namespace morvex;
+  g_factory = std::make_unique<TReportFactory>();
+  g_factory->RegisterReport("PARENT", [] { return std::make_unique<TReportBase>(); }, "基类");
+  MakeEarlyPdfBinding();
+  if (!HasReportHost()) {
+    g_defaultHost = std::make_unique<PreviewReportHost>();
+    InstallReportHost(g_defaultHost.get());
+    g_installedHost = true;
+  }
+  if (rpt::CurrentVirtualPrinter() == nullptr) {
+    g_spoolPrinter = std::make_unique<rpt::SpoolPrinter>(spool::SpoolFolder(g_AppPath));
+    rpt::InstallVirtualPrinter(g_spoolPrinter.get());
+    g_installedPrinter = true;
+  }
+}
+
+void finalise() {
+  using namespace morvex;
+  TPelorinPdfOperateHelper::ReleaseInstance();
+  if (g_installedPrinter) rpt::InstallVirtualPrinter(nullptr);
+  if (g_installedHost) InstallReportHost(nullptr);
+  g_installedPrinter = g_installedHost = false;
+  g_spoolPrinter.reset();
+  g_defaultHost.reset();
+  g_factory.reset();
+}
+
+}  // namespace reports
