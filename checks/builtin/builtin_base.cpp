@@ -1,0 +1,133 @@
+// The shared routines of the built-in checks.
+#include "checks/builtin/builtin_base.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "checks/check_text.h"
+#include "checks/number_text.h"
+#include "data/ut_Global.h"
+#include "platform/text/number_format.h"
+
+namespace morvex {
+
+TRowKind RowKind(const TFBFXRecord& record) {
+  std::int32_t n = 0;
+  if (!TryStrToInt(record.Type.Gbk(), n)) return TRowKind::None;
+  switch (n) {
+    case 1: return TRowKind::Root;
+    case 2: case 3: case 4: case 5: case 6: return TRowKind::Section;
+    case 7: return TRowKind::Provisional;
+    case 8: return TRowKind::Bill;
+    case 9: return TRowKind::BillFee;
+    case 10: return TRowKind::Quota;
+    case 11: return TRowKind::QuotaFee;
+    default: return TRowKind::None;
+  }
+}
+
+bool RowLevel(const TFBFXRecord& record, std::int32_t& level) {
+  return TryStrToInt(record.Type.Gbk(), level);
+}
+
+bool IsBlankText(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > 32) return false;
+  return true;
+}
+
+std::int32_t LeadingNumber(std::string_view unit) {
+  std::size_t end = 0;
+  bool point = false;
+  while (end < unit.size() && ((unit[end] >= '0' && unit[end] <= '9') || unit[end] == '.')) {
+    point = point || unit[end] == '.';
+    ++end;
+  }
+  if (end == 0 || point) return 1;
+  std::int64_t value = 0;
+  for (std::size_t k = 0; k < end; ++k) {
+    value = value * 10 + (unit[k] - '0');
+    if (value > INT32_MAX) return 1;
+  }
+  return value == 0 ? 1 : static_cast<std::int32_t>(value);
+}
+
+void FindFeeRow(const TDEQFDataList* charges, std::string_view name, std::string& baseText,
+                double& rate) {
+  baseText = "0";
+  rate = 0;
+  if (charges == nullptr) return;
+  const std::string wanted = TrimControl(name);
+  for (int i = 0; i < charges->Count(); ++i) {
+    const TDEQFRecord& charge = *charges->Items(i)->Data();
+    if (TrimControl(charge.Name.Get()) == wanted) {
+      baseText = charge.Formula.Get();
+      rate = charge.Rate / 100;
+      return;
+    }
+  }
+}
+
+TFeeCalDataItem* FindFeeRateRow(TMXDataBase& data, std::int32_t rateClass) {
+  TFeeCalDataList& rates = data.FLSZ();
+  for (int i = 0; i < rates.Count(); ++i)
+    if (rates.Items(i)->Data()->FLID == rateClass) return rates.Items(i);
+  return nullptr;
+}
+
+bool IsTenderSide() { return g_SetInfo != nullptr && g_SetInfo->MakSide == 1; }
+
+std::string NumberValueText(double value) { return NumberText(value); }
+std::string NumberValueText(long double value) { return NumberText(value); }
+
+bool DiffersByMoreThanHalf(long double stored, long double recomputed) {
+  return std::fabs(stored - recomputed) > 0.5L;
+}
+
+bool StoreRecomputed(double& field, long double value) {
+  // Converting a value beyond the double range is undefined; test before converting.
+  if (!std::isfinite(value) || std::fabs(value) > static_cast<long double>(DBL_MAX)) return false;
+  const double stored = static_cast<double>(value);
+  if (!std::isfinite(stored)) return false;
+  field = stored;
+  return true;
+}
+
+double RoundedToCents(double value) {
+  double rounded = 0;
+  if (std::isfinite(value) && TryStrToFloat(FormatFixed2(value), rounded)) return rounded;
+  return value;
+}
+
+std::string TBuiltinCheck::WalkText(std::string_view key) const {
+  return "正在" + ConfigItem().Description + "[" + std::string(key) + "]...";
+}
+
+namespace {
+
+// The key of a text in a seen-list: trimmed, letter case folded.
+std::string SeenKey(const std::string& text) { return UpperCaseUtf8(TrimControl(text)); }
+
+}  // namespace
+
+bool TBuiltinCheck::IsDuplicateName(TSeenList& seen, std::string_view key,
+                                    const std::string& nameText, TFBFXDataItem* item,
+                                    int index) {
+  auto [it, added] = seen.try_emplace(SeenKey(nameText), TSeenRow{item, key, index});
+  if (added) return false;
+  Found(it->second.key, it->second.item, it->second.index, nameText);
+  return true;
+}
+
+bool TBuiltinCheck::IsDuplicateCode(TSeenList& seen, std::string_view key,
+                                    const std::string& codeText, TFBFXDataItem* item,
+                                    int index) {
+  std::string folded = SeenKey(codeText);
+  const bool empty = folded.empty();
+  auto [it, added] = seen.try_emplace(std::move(folded), TSeenRow{item, key, index});
+  if (added || empty) return false;
+  Found(it->second.key, it->second.item, it->second.index, codeText);
+  return true;
+}
+
+}  // namespace morvex

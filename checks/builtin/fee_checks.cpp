@@ -1,0 +1,119 @@
+// The fee checks of the quota rows: five fee amounts recomputed from the quota charge of
+// the same name, and the charge rates compared with the project's fee-rate settings.
+#include <cmath>
+#include <string>
+
+#include "checks/builtin/builtin_checks.h"
+#include "checks/number_text.h"
+#include "checks/check_text.h"
+#include "platform/text/number_format.h"
+
+namespace morvex {
+namespace {
+
+using TBillTable = TBuiltinCheck::TBillTable;
+
+bool IsQuotaRow(const TFBFXRecord& record) {
+  const TRowKind kind = RowKind(record);
+  return kind == TRowKind::Quota || kind == TRowKind::QuotaFee;
+}
+
+// A fee amount of every quota and quota-fee row against number(base) × rate of its
+// charge `chargeName` (0 without one).
+void CheckFeeAmount(TBuiltinCheck& check, TMXDataBase& data, double TFBFXRecord::*field,
+                    std::string_view chargeName) {
+  check.WalkBillTables(data, [&](TBillTable& table) {
+    check.WalkRows(table, [&](int i) {
+      TFBFXDataItem* item = table.list.Items(i);
+      TFBFXRecord& record = *item->Data();
+      if (!IsQuotaRow(record)) return;
+      std::string baseText;
+      double rate = 0;
+      FindFeeRow(&item->DEQF(), chargeName, baseText, rate);
+      double base = 0;
+      if (!TryStrToFloat(baseText, base)) base = 0;
+      const long double v = static_cast<long double>(base) * rate;
+      check.Recompute(table.key, item, i, record.*field, v);
+    });
+  });
+}
+
+// A fee-rate setting; −1 and the empty number −2147483648 mean "not given".
+bool IsGiven(double setting) { return setting != -1 && setting != -2147483648.0; }
+
+// The six settings of one fee class.
+struct TRateSettings {
+  double tax, profit, management, fees, upper, lower;
+};
+constexpr TRateSettings kNotGiven{-1, -1, -1, -1, -1, -1};
+
+TRateSettings SettingsOf(TMXDataBase& data, std::int32_t rateClass) {
+  const TFeeCalDataItem* row = FindFeeRateRow(data, rateClass);
+  if (row == nullptr) return kNotGiven;
+  const TFeeCalRecord& f = *row->Data();
+  return {f.SJ, f.LR, f.GLF, f.GF, f.CSFS, f.CSFX};
+}
+
+bool RateDiffers(double rate, double setting) {
+  return IsGiven(setting) && std::fabs(rate - setting) > 0.01;
+}
+
+}  // namespace
+
+#define MORVEX_FEE_CHECK(type, field, chargeName)                                  \
+  void T##type::DoCheck(TMXDataBase& data, const TCheckProgressEvent& progress) { \
+    TCheckBase::DoCheck(data, progress);                                            \
+    CheckFeeAmount(*this, data, &TFBFXRecord::field, chargeName);                   \
+  }
+MORVEX_FEE_CHECK(DEDJYH, RatePrivilege, "综合单价优惠")
+MORVEX_FEE_CHECK(DESJ, Taxes, "税金")
+MORVEX_FEE_CHECK(DELR, Profit, "利润")
+MORVEX_FEE_CHECK(DEGLF, Overhead, "管理费")
+MORVEX_FEE_CHECK(DECSF, Measures, "措施费")
+#undef MORVEX_FEE_CHECK
+
+// Charge rates against the fee-rate settings of the row's fee class. The project's
+// region switches the tax test on, its category the profit, management, fees and
+// measures tests, its nature the measures test; without a project window all are off.
+void TDEQFXYFJC::DoCheck(TMXDataBase& data, const TCheckProgressEvent& progress) {
+  TCheckBase::DoCheck(data, progress);
+  WalkBillTables(data, [&](TBillTable& table) {
+    IChildD* child = Child();
+    const bool region = child != nullptr && !IsBlankText(child->GetProjectRegion());
+    const bool category = child != nullptr && !IsBlankText(child->GetProjectCategory());
+    const bool nature = child != nullptr && !IsBlankText(child->GetProjectNature());
+    WalkRows(table, [&](int i) {
+      TFBFXDataItem* item = table.list.Items(i);
+      const TFBFXRecord& record = *item->Data();
+      const TDEQFDataList& charges = item->DEQF();
+      if (!IsQuotaRow(record) || charges.Count() == 0) return;
+      const TRateSettings s = SettingsOf(data, record.RateClass);
+      const bool measuresRow = TrimControl(record.Name.Get()) == "措施费";
+      for (int k = 0; k < charges.Count(); ++k) {
+        const TDEQFRecord& charge = *charges.Items(k)->Data();
+        const std::string name = charge.Name.Get();
+        const double rate = charge.Rate;
+        const std::string rateText = NumberText(rate);
+        if (region && name == "税金" && RateDiffers(rate, s.tax))
+          Found(table.key, item, i, "税金" + rateText, NumberText(s.tax));
+        if (!category) continue;
+        const struct {
+          std::string_view name;
+          double setting;
+        } fees[] = {{"利润", s.profit}, {"管理费", s.management}, {"规费", s.fees}};
+        for (const auto& fee : fees) {
+          if (name != fee.name) continue;
+          if (RateDiffers(rate, fee.setting))
+            Found(table.key, item, i, name + rateText, NumberText(fee.setting));
+          break;
+        }
+        if (measuresRow && nature && IsGiven(s.lower) && IsGiven(s.upper) &&
+            (rate > s.upper + 0.01 || rate < s.lower - 0.01))
+          Found(table.key, item, i, "措施费" + rateText,
+                NumberText(s.upper) + "-" + NumberText(s.lower));
+      }
+    });
+  });
+}
+
+}  // namespace morvex
