@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "checks/builtin/builtin_checks.h"
+#include "checks/builtin/ut_check_internal.h"
 #include "checks/number_text.h"
 #include "checks/check_text.h"
 #include "platform/text/number_format.h"

@@ -2,7 +2,7 @@
 // codes and units, and zero or negative quantities, factors and unit prices.
 #include <string>
 
-#include "checks/builtin/builtin_checks.h"
+#include "checks/builtin/ut_check_internal.h"
 #include "checks/number_text.h"
 #include "platform/text/number_format.h"
 

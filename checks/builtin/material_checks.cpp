@@ -3,7 +3,7 @@
 // pass.
 #include <string>
 
-#include "checks/builtin/builtin_checks.h"
+#include "checks/builtin/ut_check_internal.h"
 #include "checks/number_text.h"
 
 namespace morvex {

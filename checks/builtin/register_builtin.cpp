@@ -1,5 +1,7 @@
 // The registration of the built-in checks with the check factory.
-#include "checks/builtin/builtin_checks.h"
+#include "checks/builtin_checks.h"
+
+#include "checks/builtin/ut_check_internal.h"
 
 namespace morvex {
 namespace {
@@ -14,7 +16,8 @@ static_assert(std::size(kBuiltinCheckTypes) == 49);
 
 std::span<const std::string_view> BuiltinCheckTypes() { return kBuiltinCheckTypes; }
 
-void RegisterBuiltinChecks(TCheckFactory& factory) {
+// In registration order; "Expression22" is the measures check.
+void RegisterBuiltInChecks(TCheckFactory& factory) {
 #define MORVEX_REGISTER_BUILTIN(type, Class) factory.RegisterCheck<Class>(#type);
   MORVEX_BUILTIN_CHECKS(MORVEX_REGISTER_BUILTIN)
 #undef MORVEX_REGISTER_BUILTIN

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "checks/builtin/builtin_checks.h"
+#include "checks/builtin/ut_check_internal.h"
 
 namespace morvex {
 namespace {

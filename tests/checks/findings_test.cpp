@@ -132,7 +132,8 @@ TEST_F(EngineTest, FactoryOfTheEngine) {
   EXPECT_EQ(error("Expression101"), "CheckType [Expression101] not exist.");
   EXPECT_EQ(error("Expression0"), "CheckType [Expression0] not exist.");
   EXPECT_EQ(error("Expression"), "CheckType [Expression] not exist.");
-  for (const char* name : {"Expression1", "Expression5", "Expression22", "Expression100"}) {
+  // "Expression22" is the built-in measures check, registered first.
+  for (const char* name : {"Expression1", "Expression5", "Expression21", "Expression100"}) {
     auto check = engine.Factory().CreateCheck(name, item, nullptr);
     EXPECT_NE(dynamic_cast<TExpression*>(check.get()), nullptr) << name;
   }
@@ -143,7 +144,7 @@ TEST_F(EngineTest, FactoryOfTheEngine) {
   engine.Factory().RegisterCheck<Other>("Expression5");
   auto check = engine.Factory().CreateCheck("Expression5", item, nullptr);
   EXPECT_NE(dynamic_cast<TExpression*>(check.get()), nullptr);
-  EXPECT_EQ(engine.Factory().Pairs().size(), 101u);
+  EXPECT_EQ(engine.Factory().Pairs().size(), 49u + 100u + 1u);
 }
 
 TEST_F(EngineTest, InstalledGlobalsReachTheEngine) {

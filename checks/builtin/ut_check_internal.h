@@ -1,5 +1,5 @@
-// The 49 built-in check classes that a rule file names by check type, and their
-// registration with the check factory.
+// The 49 built-in check classes that a rule file names by check type. The engine's
+// start-up registers them through RegisterBuiltInChecks (checks/builtin_checks.h).
 #pragma once
 
 #include <span>
@@ -72,10 +72,5 @@ MORVEX_BUILTIN_CHECKS(MORVEX_DECLARE_BUILTIN_CHECK)
 
 // The 49 check types in registration order.
 std::span<const std::string_view> BuiltinCheckTypes();
-
-// Registers the 49 built-in checks with `factory`, in registration order. The engine's
-// start-up calls it before it registers "Expression1" to "Expression100", so that the
-// name "Expression22" selects the measures check.
-void RegisterBuiltinChecks(TCheckFactory& factory);
 
 }  // namespace morvex

@@ -1,0 +1,2 @@
+// The shipped rule files (filled in next).
+#include <gtest/gtest.h>
