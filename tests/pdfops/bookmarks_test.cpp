@@ -115,8 +115,8 @@ TEST_F(BookmarksTest, UntitledItems) {
   EXPECT_EQ(ReadBookmarks(f), (std::vector<Item>{{"T", 0, 1}, {"Y", 1, 2}, {"Z", 1, 2}, {"K", 0, 1}}));
 }
 
-TEST_F(BookmarksTest, TheSharedMimeInfoSpecification) {
-  std::vector<Item> items = ReadBookmarks(test::kMimeSpecPdf);
+TEST_F(BookmarksTest, TheSharedMimeInfoDocument) {
+  std::vector<Item> items = ReadBookmarks(test::kMimeInfoPdf);
   ASSERT_EQ(items.size(), 24u);
   EXPECT_EQ(items[0], Item("1. Introduction", 0, 1));
   EXPECT_EQ(items[4], Item("2. Unified system", 0, 2));

@@ -86,6 +86,6 @@ inline constexpr const char* kProgramAliasFile = MORVEX_PROGRAM_DIR "fonts/morve
 void WriteBlankPdf(const std::string& path, int pages, double width = 595, double height = 842);
 
 // The shared-mime-info reference document of Debian 12 (17 pages, 24 named outlines).
-inline constexpr const char* kMimeSpecPdf = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
+inline constexpr const char* kMimeInfoPdf = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
 
 }  // namespace morvex::pdfops::test

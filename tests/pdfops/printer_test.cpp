@@ -122,6 +122,23 @@ TEST_F(PrinterTest, Delivery) {
   EXPECT_EQ(done.size(), 1u);
 }
 
+TEST_F(PrinterTest, TheCallbackMayCallThePrinterAgain) {
+  printer.Init();
+  std::string out = dir.File("out.pdf");
+  bool busyInside = false;
+  printer.SetDoneCallback([&](const std::u16string& name) {
+    done.push_back(name);
+    busyInside = printer.CheckBusy();  // no second delivery from inside the first
+  });
+  printer.AddTask(out);
+  PublishJob("job-1-1.pdf", 1);
+  PublishJob("job-1-2.pdf", 1);
+  EXPECT_FALSE(printer.CheckBusy());
+  EXPECT_TRUE(busyInside);
+  EXPECT_EQ(done.size(), 1u);
+  EXPECT_EQ(SpoolFiles(), (std::vector<std::string>{"job-1-2.pdf"}));
+}
+
 TEST_F(PrinterTest, TimeOutAcrossTheWrap) {
   printer.Init();
   for (std::uint32_t start : {1000u, 0xFFFFFF00u}) {

@@ -234,7 +234,7 @@ std::set<QPDFObjGen> PlacedForms(QPDF& pdf, std::vector<QPDFObjectHandle>* forms
 
 TEST_F(WatermarkTest, OneSharedFormForPagesOfOneSize) {
   std::string pdf = dir.File("spec.pdf");
-  test::WriteBytes(pdf, ReadBytes(test::kMimeSpecPdf));
+  test::WriteBytes(pdf, ReadBytes(test::kMimeInfoPdf));
   ASSERT_EQ(api::AddWatermarkPDFEx(pdf.c_str(), "测试", 20, 70, 0x0000FF), 1) << LastError();
   EXPECT_TRUE(test::QpdfCheck(pdf));
   EXPECT_EQ(test::PdfinfoPages(pdf), 17);
