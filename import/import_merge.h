@@ -1,0 +1,156 @@
+// Merging new rows into a project list by position, in linear time.
+//
+// A step looks existing rows up by key and places each new row directly after an
+// anchor row (or at the top, or at the end). The list's own Insert moves every later
+// row, and a linear key search per file row is quadratic; here the rows the list held
+// when the step began are found through a hash of their keys, the order is kept as
+// links, new rows are filled in a staging list, and Commit writes the list once.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "data/mx_lists.h"
+#include "platform/guid.h"
+
+namespace morvex {
+
+// Hash of a row key (the 16 bytes are random enough).
+struct GuidHash {
+  std::size_t operator()(const Guid& g) const noexcept {
+    std::uint64_t a, b;
+    std::memcpy(&a, g.data(), 8);
+    std::memcpy(&b, g.data() + 8, 8);
+    return static_cast<std::size_t>(a ^ (b * 0x9E3779B97F4A7C15ull));
+  }
+};
+
+namespace merge_detail {
+template <class SubList>
+void MoveSubList(SubList& from, SubList& to) {
+  to.Clear();
+  for (int i = 0; i < from.Count(); ++i) *to.Items(to.Add())->Data() = *from.Items(i)->Data();
+  from.Clear();
+}
+}  // namespace merge_detail
+
+// Moves the content of one item into another of the same list family: the record and,
+// for a bill item, its quota contents and quota charges (`from` keeps its record and
+// ends with empty sub-lists).
+template <class Item>
+void MoveListRow(Item& from, Item& to) {
+  *to.Data() = *from.Data();
+  if constexpr (std::is_same_v<Item, TFBFXDataItem>) {
+    merge_detail::MoveSubList(from.DEHL(), to.DEHL());
+    merge_detail::MoveSubList(from.DEQF(), to.DEQF());
+  }
+}
+
+template <class List>
+class TListMerge {
+ public:
+  using Item = std::remove_pointer_t<decltype(std::declval<const List&>().Items(0))>;
+
+  // A row of the merge: the rows the list held are 0 .. OriginalCount() - 1, staged
+  // rows follow. kNone stands for "no row" (no anchor, not found).
+  static constexpr int kNone = -1;
+
+  explicit TListMerge(List& list) : list_(list), original_(list.Count()) {
+    keys_.reserve(static_cast<std::size_t>(original_));
+    next_.resize(static_cast<std::size_t>(original_));
+    for (int i = 0; i < original_; ++i) {
+      keys_.emplace(list.Items(i)->Data()->UID, i);  // the first in list order stays
+      next_[static_cast<std::size_t>(i)] = i + 1 < original_ ? i + 1 : kNone;
+    }
+    head_ = original_ > 0 ? 0 : kNone;
+    tail_ = original_ > 0 ? original_ - 1 : kNone;
+  }
+  TListMerge(const TListMerge&) = delete;
+  TListMerge& operator=(const TListMerge&) = delete;
+
+  int OriginalCount() const { return original_; }
+
+  // The first row, in list order, of the rows the list held when the merge began
+  // whose key is `key`; kNone when there is none. Rows staged by this merge are never
+  // found (so two file rows with one key never merge into one new row).
+  int Find(const Guid& key) const {
+    auto it = keys_.find(key);
+    return it == keys_.end() ? kNone : it->second;
+  }
+
+  // The item of a row (a row the list held, or a staged row).
+  Item& Row(int row) {
+    return row < original_ ? *list_.Items(row) : *staging_.Items(row - original_);
+  }
+
+  // Stages a new row (with the values of a new record) directly after `anchor`, or at
+  // the top of the list for kNone. Returns the new row.
+  int InsertAfter(int anchor) {
+    const int row = Stage();
+    if (anchor == kNone) {
+      next_[static_cast<std::size_t>(row)] = head_;
+      head_ = row;
+      if (tail_ == kNone) tail_ = row;
+    } else {
+      next_[static_cast<std::size_t>(row)] = next_[static_cast<std::size_t>(anchor)];
+      next_[static_cast<std::size_t>(anchor)] = row;
+      if (tail_ == anchor) tail_ = row;
+    }
+    return row;
+  }
+
+  // Stages a new row at the end of the list. Returns the new row.
+  int Append() { return tail_ == kNone ? InsertAfter(kNone) : InsertAfter(tail_); }
+
+  // The key for a new row that the file gives `fileKey`: that key, unless a row of the
+  // list or a row staged before holds it already; then a fresh GUID. The key returned
+  // counts as held from now on.
+  Guid NewRowKey(const Guid& fileKey) {
+    Guid key = fileKey;
+    while (keys_.count(key) != 0 || !stagedKeys_.insert(key).second) key = NewGuid();
+    return key;
+  }
+
+  // Writes the merged order into the list: the rows it held keep their relative order,
+  // the staged rows land where they were placed. Nothing is written before this call.
+  void Commit() {
+    const int staged = staging_.Count();
+    if (staged == 0) return;
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(original_ + staged));
+    for (int row = head_; row != kNone; row = next_[static_cast<std::size_t>(row)])
+      order.push_back(row);
+    for (int i = 0; i < staged; ++i) list_.Add();
+    // From the back: a row the list held only ever moves towards the end, so its
+    // target slot has already been emptied when it is written.
+    for (int p = static_cast<int>(order.size()) - 1; p >= 0; --p) {
+      const int row = order[static_cast<std::size_t>(p)];
+      if (row < original_ && row == p) continue;  // still in place
+      MoveListRow(Row(row), *list_.Items(p));
+    }
+    staging_.Clear();
+  }
+
+ private:
+  int Stage() {
+    staging_.Add();
+    next_.push_back(kNone);
+    return original_ + staging_.Count() - 1;
+  }
+
+  List& list_;
+  List staging_;
+  const int original_;
+  std::unordered_map<Guid, int, GuidHash> keys_;
+  std::unordered_set<Guid, GuidHash> stagedKeys_;
+  std::vector<int> next_;
+  int head_ = kNone;
+  int tail_ = kNone;
+};
+
+}  // namespace morvex

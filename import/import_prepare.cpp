@@ -1,0 +1,97 @@
+// The prepare steps of the import.
+#include "import/import_prepare.h"
+
+#include <string_view>
+
+#include "import/import_merge.h"
+#include "import/import_mode.h"
+
+namespace morvex {
+
+void TJBXXPerpare::Prepare(TJBXXDataList& list, bool tenderMode) {
+  if (!tenderMode) return;
+  for (int i = 0; i < list.Count(); ++i) list.Items(i)->Data()->Content.Set("");
+}
+
+void TFBFXPerpare::Prepare(TFBFXDataList& list, bool tenderMode) {
+  if (tenderMode) {
+    list.Clear();
+    return;
+  }
+  // The rows that stay move up over the deleted ones, in their order; the list is then
+  // cut from the end, so that no deletion shifts the rows behind it (linear time).
+  const int count = list.Count();
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    // The whole stored text counts, length included: " 10" and "010" stay.
+    const std::string_view type = list.Items(i)->Data()->Type.Gbk();
+    if (type == "10" || type == "11" || type.empty()) continue;
+    if (kept != i) MoveListRow(*list.Items(i), *list.Items(kept));
+    ++kept;
+  }
+  for (int i = count - 1; i >= kept; --i) list.Delete(i);
+}
+
+void TQTXMPerpare::Prepare(TOOUnitDataList& list, bool tenderMode) {
+  if (tenderMode) {
+    list.Clear();
+    return;
+  }
+  for (int i = 0; i < list.Count(); ++i) {
+    TOOUnitRecord& r = *list.Items(i)->Data();
+    if (!IsImportTarget(r.FlagLock)) continue;
+    r.Price = 0;
+    r.Quantity.Set("");
+    r.Total = 0;
+  }
+}
+
+void TGCHZPerpare::Prepare(TOOUnitDataList& list, bool tenderMode) {
+  if (tenderMode) {
+    list.Clear();
+    return;
+  }
+  for (int i = 0; i < list.Count(); ++i) list.Items(i)->Data()->Total = 0;
+}
+
+void TLXXMPerpare::Prepare(TOOUnitDataList& list, bool /*tenderMode*/) { list.Clear(); }
+
+void TZYCLPerpare::Prepare(TRCJUnitDataList& list, bool tenderMode) {
+  if (tenderMode) {
+    list.Clear();
+    return;
+  }
+  for (int i = 0; i < list.Count(); ++i) {
+    TRCJUnitRecord& r = *list.Items(i)->Data();
+    r.Quantity = 0;
+    r.Price = 0;
+    r.LimitedPrice = 0;
+  }
+}
+
+void TJGCLPerpare::Prepare(TRCJUnitDataList& list, bool tenderMode) {
+  if (tenderMode) {
+    list.Clear();
+    return;
+  }
+  for (int i = 0; i < list.Count(); ++i) {
+    TRCJUnitRecord& r = *list.Items(i)->Data();
+    r.Quantity = 0;
+    r.YSPrice = 0;
+  }
+}
+
+void TJGJXPerpare::Prepare(TRCJUnitDataList& list, bool tenderMode) {
+  if (tenderMode) {
+    list.Clear();
+    return;
+  }
+  for (int i = 0; i < list.Count(); ++i) {
+    TRCJUnitRecord& r = *list.Items(i)->Data();
+    r.Quantity = 0;
+    r.Price = 0;
+    r.LimitedPrice = 0;
+  }
+}
+
+}  // namespace morvex
