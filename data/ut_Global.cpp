@@ -1,7 +1,6 @@
 // The program's global state, its start-up settings, the log and the bill-row kind names.
 #include "data/ut_Global.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <pwd.h>
 
 #include "platform/error.h"
+#include "platform/fs/append_file.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
@@ -160,20 +160,8 @@ void WriteLog(std::string_view text) {
   std::string line = ToGbk(std::string(stamp) + "  : " + std::string(text));
   line += "\r\n";
 
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) throw Error("无法写入日志文件 " + path + ": " + std::strerror(errno));
-  std::size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      throw Error("无法写入日志文件 " + path + ": " + std::strerror(err));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw Error("无法写入日志文件 " + path + ": " + std::strerror(errno));
+  if (const int err = AppendToFile(path, line); err != 0)
+    throw Error("无法写入日志文件 " + path + ": " + std::strerror(err));
 }
 
 std::string NodeKindShortName(std::string_view kind) {
