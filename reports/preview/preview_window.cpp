@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -38,6 +39,11 @@ std::optional<std::string> QtPreviewUi::askPdfFileName(const std::string& sugges
                                               QString::fromUtf8("PDF文件(*.pdf)"));
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
+}
+
+bool QtPrintUi::execPrintDialog(QPrinter& printer) {
+  QPrintDialog dialog(&printer);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 // Paints one page at the window's zoom.

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include "reports/engine/output.h"
 #include "reports/engine/report.h"
 
 class QLabel;
@@ -36,6 +37,12 @@ class QtPreviewUi : public IPreviewUi {
  public:
   void runModal(PreviewWindow& window) override;
   std::optional<std::string> askPdfFileName(const std::string& suggested) override;
+};
+
+// The Qt form of the print dialog (QPrintDialog).
+class QtPrintUi : public IPrintUi {
+ public:
+  bool execPrintDialog(QPrinter& printer) override;
 };
 
 class PreviewWindow : public QDialog {

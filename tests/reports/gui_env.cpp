@@ -11,10 +11,7 @@
 #include <QFont>
 #include <QFontInfo>
 
-#if __has_include("app/ui/fonts.h")
 #include "app/ui/fonts.h"
-#define RPT_HAVE_APP_FONTS 1
-#endif
 
 namespace rpt::test {
 
@@ -36,13 +33,8 @@ void EnsureGui() {
     static char name[] = "reports_test";
     static char* argv[] = {name, nullptr};
     auto* a = new QApplication(argc, argv);
-#ifdef RPT_HAVE_APP_FONTS
     morvex::LoadFontAliases(std::string(MORVEX_SOURCE_DIR) + "resources/fonts/morvex-fonts.conf");
     morvex::InstallFontSubstitutions();
-#else
-    for (const char* name : {"宋体", "SimSun", "新宋体"})
-      QFont::insertSubstitutions(QString::fromUtf8(name), {"AR PL UMing CN", "Noto Serif CJK SC"});
-#endif
     ::testing::AddGlobalTestEnvironment(new AppEnvironment(a));
     return a;
   }();

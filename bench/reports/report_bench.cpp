@@ -1,0 +1,166 @@
+// The report engine's prepare + PDF export of a bill table against drawing the same
+// texts and frames straight with QPainter on QPdfWriter, and the memory the engine
+// needs for 250, 500 and 1,000 pages.
+//
+//   report_bench                 timing (Google Benchmark), 1,000 pages
+//   report_bench --memory        peak RSS and display-list size for 250/500/1,000 pages
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "app/ui/fonts.h"
+#include "bench/reports/bill_generator.h"
+#include "platform/text/number_format.h"
+#include "reports/engine/output.h"
+#include "reports/engine/report.h"
+#include "reports/engine/text_layout.h"
+
+namespace rpt::bench {
+namespace {
+
+const char* OutFile() {
+  static std::string path = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/morvex_report_bench.pdf";
+  }();
+  return path.c_str();
+}
+
+void PrepareAndExport(const MemDataSet& data, std::size_t* listBytes = nullptr) {
+  Report r;
+  r.loadFromBytes(BillTemplate(), "bill.fr3");
+  r.bindDataSet("Dataset", const_cast<MemDataSet*>(&data));
+  r.prepare();
+  if (listBytes) *listBytes = r.prepared().displayListBytes();
+  ExportPdf(r.prepared(), OutFile());
+}
+
+// The same page content drawn by hand: header cells, framed row cells, page footer.
+void DrawDirect(const MemDataSet& data, int pages) {
+  QPdfWriter writer(QString::fromLatin1(OutFile()));
+  writer.setResolution(1200);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setTitle(QString::fromUtf8("工程量清单"));
+  QPainter p(&writer);
+  const double s = 1200.0 / 720.0, mm = 720.0 / 25.4;
+  p.scale(s, s);
+  FontSpec spec{"宋体", 9};
+  QFont font = MakeLayoutFont(spec);
+  spec.bold = true;
+  QFont bold = MakeLayoutFont(spec);
+  QPen pen(Qt::black);
+  pen.setWidthF(0.2 * mm);
+  p.setPen(pen);
+  std::string texts[8];
+  int row = 0;
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) writer.newPage();
+    double y = 10 * mm, x = 10 * mm;
+    p.setFont(bold);
+    for (const Column& c : kColumns) {
+      QRectF cell(x, y, c.width * mm, kHeaderHeight * mm);
+      p.drawRect(cell);
+      p.drawText(cell, Qt::AlignCenter, QString::fromUtf8(c.caption));
+      x += c.width * mm;
+    }
+    y += kHeaderHeight * mm;
+    p.setFont(font);
+    for (int i = 0; i < kRowsPerPage && row < data.recordCount(); ++i, ++row) {
+      RowTexts(data, row, texts);
+      x = 10 * mm;
+      for (int f = 0; f < 8; ++f) {
+        QRectF cell(x, y, kColumns[f].width * mm, kRowHeight * mm);
+        p.drawRect(cell);
+        p.drawText(cell.adjusted(15, 0, -15, 0), Qt::AlignVCenter | (f >= 5 ? Qt::AlignRight : Qt::AlignLeft),
+                   QString::fromStdString(texts[f]));
+        x += kColumns[f].width * mm;
+      }
+      y += kRowHeight * mm;
+    }
+    p.drawText(QRectF(10 * mm, (297 - 10 - kFooterHeight) * mm, 190 * mm, kFooterHeight * mm), Qt::AlignCenter,
+               QString::fromUtf8("第%1页 共%2页").arg(page + 1).arg(pages));
+  }
+}
+
+void BM_EnginePrepareAndExport(benchmark::State& state) {
+  int pages = static_cast<int>(state.range(0));
+  MemDataSet data;
+  FillBill(data, pages);
+  for (auto _ : state) PrepareAndExport(data);
+  state.counters["pages"] = pages;
+}
+
+void BM_DirectQPainter(benchmark::State& state) {
+  int pages = static_cast<int>(state.range(0));
+  MemDataSet data;
+  FillBill(data, pages);
+  for (auto _ : state) DrawDirect(data, pages);
+  state.counters["pages"] = pages;
+}
+
+BENCHMARK(BM_EnginePrepareAndExport)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectQPainter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+long PeakRssKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Each size in its own process, so that each peak is its own.
+int MemoryReport(int argc, char** argv) {
+  std::printf("%8s %14s %16s %14s\n", "pages", "peak RSS (MB)", "base RSS (MB)", "lists (MB)");
+  for (int pages : {250, 500, 1000}) {
+    int fds[2];
+    if (::pipe(fds) != 0) return 1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      MemDataSet data;
+      FillBill(data, pages);
+      long base = PeakRssKb();
+      std::size_t bytes = 0;
+      PrepareAndExport(data, &bytes);
+      long peak = PeakRssKb();
+      char buf[160];
+      int n = std::snprintf(buf, sizeof buf, "%8d %14.1f %16.1f %14.1f\n", pages, peak / 1024.0, base / 1024.0,
+                            static_cast<double>(bytes) / (1024.0 * 1024.0));
+      (void)!::write(fds[1], buf, static_cast<std::size_t>(n));
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char buf[160] = {};
+    (void)!::read(fds[0], buf, sizeof buf - 1);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::fputs(buf, stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace rpt::bench
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  morvex::InstallFontSubstitutions();
+  if (argc > 1 && std::strcmp(argv[1], "--memory") == 0) return rpt::bench::MemoryReport(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
