@@ -128,7 +128,28 @@ void TReportBase::PreviewReport(IChildD*) {
   DrawReportWatermark();
   SetReportVariables();
   FillData();
-  rpt::ShowPreview(frxReport);
+  ShowPreviewStep();
+}
+
+void TReportBase::ShowPreviewStep() { rpt::ShowPreview(frxReport); }
+
+void TReportBase::PrintStep() {
+  frxReport.prepare();
+  rpt::PrintOptions o;
+  o.showDialog = frxReport.printDialog();
+  rpt::Print(frxReport.prepared(), o);
+}
+
+void TReportBase::ExportStep(int index) {
+  std::string part = PartFilePath(index);
+  frxReport.prepare();
+  rpt::ExportPdf(frxReport.prepared(), part);
+  RecordPartFile(part);
+}
+
+void TReportBase::DesignStep() {
+  frxReport.prepare();
+  CurrentReportHost().OpenDesigner(frxReport);
 }
 
 void TReportBase::PrintReport(int index, IChildD*) {
@@ -141,10 +162,7 @@ void TReportBase::PrintReport(int index, IChildD*) {
   DrawReportWatermark();
   SetReportVariables();
   FillData();
-  frxReport.prepare();
-  rpt::PrintOptions o;
-  o.showDialog = frxReport.printDialog();
-  rpt::Print(frxReport.prepared(), o);
+  PrintStep();
 }
 
 void TReportBase::ExportPdf(int index, IChildD*) {
@@ -153,10 +171,7 @@ void TReportBase::ExportPdf(int index, IChildD*) {
   DrawReportWatermark();
   SetReportVariables();
   FillData();
-  std::string part = PartFilePath(index);
-  frxReport.prepare();
-  rpt::ExportPdf(frxReport.prepared(), part);
-  RecordPartFile(part);
+  ExportStep(index);
 }
 
 void TReportBase::DesignReport(IChildD*) {
@@ -164,24 +179,29 @@ void TReportBase::DesignReport(IChildD*) {
   DrawReportWatermark();
   SetReportVariables();
   FillData();
-  frxReport.prepare();
-  CurrentReportHost().OpenDesigner(frxReport);
+  DesignStep();
 }
 
 void TReportBase::PrintToPdfPrinter(int index, IChildD*) {
   RunOnPdfPrinter(index, [this] { frxReport.prepare(); });
 }
 
-void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& prepare) {
+void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& prepare,
+                                  const std::function<void()>& load) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   g_PdfPrinting = false;
   if (!TemplateExists()) throw Error(reportmsg::TemplateMissing(FTemplateFile));
-  BindAndLoad(false);
-  frxReport.setPrintDialog(false);
-  DrawReportWatermark();
-  SetReportVariables();
-  FillData();
+  if (load) {
+    load();
+    frxReport.setPrintDialog(false);
+  } else {
+    BindAndLoad(false);
+    frxReport.setPrintDialog(false);
+    DrawReportWatermark();
+    SetReportVariables();
+    FillData();
+  }
   TPelorinPdfOperateHelper& helper = TPelorinPdfOperateHelper::Instance();
   // Every printer entry must be there before anything is printed.
   if (const char* missing = helper.MissingPrinterEntry()) throw Error(reportmsg::FunctionNotBound(missing));

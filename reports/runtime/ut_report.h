@@ -63,8 +63,17 @@ class TReportBase {
   void BindAndLoad(bool keepName);
   bool TemplateExists() const;
   // The virtual-printer mode with `prepare` as the preparation step, for data classes
-  // that prepare their own way: every step of PrintToPdfPrinter.
-  void RunOnPdfPrinter(int index, const std::function<void()>& prepare);
+  // that prepare their own way: every step of PrintToPdfPrinter. A `load`, when given,
+  // takes the place of binding, loading, watermark, variables and data.
+  void RunOnPdfPrinter(int index, const std::function<void()>& prepare,
+                       const std::function<void()>& load = {});
+  // The last steps of the run modes, after the data: show the preview; prepare and
+  // print (with the dialog as frxReport.printDialog() says); prepare and write PDF
+  // part `index`; prepare and open the designer.
+  void ShowPreviewStep();
+  void PrintStep();
+  void ExportStep(int index);
+  void DesignStep();
 };
 
 // Registers "RoundTo" and "RMB" on a report.

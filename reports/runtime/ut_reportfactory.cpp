@@ -8,6 +8,7 @@
 #include "platform/ini/ini_file.h"
 #include "reports/engine/output.h"
 #include "reports/engine/spool_printer.h"
+#include "reports/kinds/register_kinds.h"
 #include "reports/runtime/report_host.h"
 #include "reports/runtime/report_messages.h"
 #include "reports/runtime/u_PelorinPdfOperateHelper.h"
@@ -90,6 +91,7 @@ void initialise() {
   using namespace morvex;
   g_factory = std::make_unique<TReportFactory>();
   g_factory->RegisterReport("PARENT", [] { return std::make_unique<TReportBase>(); }, "基类");
+  RegisterReportKinds(*g_factory);
   MakeEarlyPdfBinding();
   if (!HasReportHost()) {
     g_defaultHost = std::make_unique<PreviewReportHost>();

@@ -1,0 +1,36 @@
+// The machine-shift report JXTB and the mix-ratio report PHB, each with its price data
+// set "frxDatasetPrice" of the table's materials.
+#pragma once
+
+#include "reports/engine/mem_dataset.h"
+#include "reports/runtime/ut_report.h"
+
+namespace morvex {
+
+class TMXDataBase;
+
+// FillData of TConstructReport: "Dataset" from JXTB, "frxDatasetPrice" from JXTBCL.
+void FillMachineShiftReport(TMXDataBase& project, rpt::MemDataSet& main, rpt::MemDataSet& price);
+// FillData of TPHBReport: "Dataset" from PHB, "frxDatasetPrice" from PHBCL.
+void FillMixRatioReport(TMXDataBase& project, rpt::MemDataSet& main, rpt::MemDataSet& price);
+
+// The base of JXTB and PHB: a price data set "frxDatasetPrice" beside "Dataset".
+class TOthersReport : public TReportBase {
+ public:
+  void FillData() override {}
+  rpt::MemDataSet ClientDataSetPrice;
+
+ protected:
+  // Binds both pairs again before each fill.
+  void BindDataSets();
+};
+class TConstructReport : public TOthersReport {
+ public:
+  void FillData() override;
+};
+class TPHBReport : public TOthersReport {
+ public:
+  void FillData() override;
+};
+
+}  // namespace morvex
