@@ -403,17 +403,96 @@ class Preparer : public CompileScope, public EvalContext {
       y_ += img.height;
       return;
     }
-    if (img.height > 0 && y_ + img.height > bottom_ + kEps && hasBody_ && !img.splittable) {
-      NewPage();
-      // A band taller than a whole page starts on a fresh page and runs past its end.
-    }
+    if (img.height > 0 && y_ + img.height > bottom_ + kEps && hasBody_ && !img.splittable) NewPage();
     if (img.splittable && y_ + img.height > bottom_ + kEps) {
       PlaceSplit(img, left);
+      return;
+    }
+    if (y_ + img.height > bottom_ + kEps) {
+      PlaceOversize(img, left);
       return;
     }
     Emit(img, left, y_);
     y_ += img.height;
     if (img.height > 0) hasBody_ = true;
+  }
+
+  // Places a band taller than a whole page over as many pages as it needs: each page
+  // takes the lines that fit whole, frames and fills are cut at the page's end, a
+  // picture goes on the page where its top lies.
+  void PlaceOversize(BandImage& img, double left) {
+    double offset = 0;  // band coordinate where this page's slice starts
+    for (;;) {
+      double room = std::max(bottom_ - y_, kMinSlice);
+      double cut = offset + room;
+      bool last = img.height - offset <= room + kEps;
+      if (last) cut = img.height;
+      for (const DLItem& item : img.items) {
+        if (const auto* t = std::get_if<DLText>(&item)) {
+          const QFontMetricsF& m = fonts_.metrics(t->font);
+          double top = t->baseline - m.ascent(), bottom = t->baseline + m.descent();
+          if (top > offset + kEps && top < cut && bottom > cut + kEps) cut = top;
+        }
+      }
+      if (cut <= offset + kEps) cut = offset + room;
+      for (const DLItem& item : img.items) {
+        std::optional<DLItem> part = Slice(item, offset, cut, last);
+        if (!part) continue;
+        Shift(*part, left, y_ - offset);
+        page_->items.push_back(std::move(*part));
+      }
+      hasBody_ = true;
+      if (last) {
+        y_ += img.height - offset;
+        return;
+      }
+      offset = cut;
+      NewPage();
+    }
+  }
+
+  // The part of a band item that lies in [from, to) of the band.
+  std::optional<DLItem> Slice(const DLItem& item, double from, double to, bool last) {
+    if (const auto* t = std::get_if<DLText>(&item)) {
+      double top = t->baseline - fonts_.metrics(t->font).ascent();
+      bool mine = top >= from - kEps && (top < to - kEps || last);
+      return mine ? std::optional<DLItem>(item) : std::nullopt;
+    }
+    if (const auto* i = std::get_if<DLImage>(&item)) {
+      bool mine = i->rect.top() >= from - kEps && (i->rect.top() < to - kEps || last);
+      return mine ? std::optional<DLItem>(item) : std::nullopt;
+    }
+    auto clip = [&](QRectF r, bool& cutTop, bool& cutBottom) -> std::optional<QRectF> {
+      if (r.bottom() <= from + kEps || r.top() >= to - kEps) return std::nullopt;
+      cutTop = r.top() < from - kEps;
+      cutBottom = r.bottom() > to + kEps;
+      r.setTop(std::max(r.top(), from));
+      r.setBottom(std::min(r.bottom(), to));
+      return r;
+    };
+    bool cutTop = false, cutBottom = false;
+    if (const auto* f = std::get_if<DLFrame>(&item)) {
+      std::optional<QRectF> r = clip(f->rect, cutTop, cutBottom);
+      if (!r) return std::nullopt;
+      DLFrame out = *f;
+      out.rect = *r;
+      // A frame cut by a page end is closed there, as a table row is.
+      return DLItem(out);
+    }
+    if (const auto* f = std::get_if<DLFill>(&item)) {
+      std::optional<QRectF> r = clip(f->rect, cutTop, cutBottom);
+      if (!r) return std::nullopt;
+      return DLItem(DLFill{*r, f->color});
+    }
+    if (const auto* rich = std::get_if<DLRichText>(&item)) {
+      std::optional<QRectF> r = clip(rich->rect, cutTop, cutBottom);
+      if (!r) return std::nullopt;
+      DLRichText out = *rich;
+      out.docTop += r->top() - rich->rect.top();
+      out.rect = *r;
+      return DLItem(out);
+    }
+    return std::nullopt;
   }
 
   // Places a band whose rich text continues over as many pages as it needs, cut

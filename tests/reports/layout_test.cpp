@@ -415,7 +415,48 @@ TEST_F(Layout, ANumberDisplayFormatAppliesToNumbers) {
   EXPECT_EQ(Joined(r.prepared().pages[0]), "1,234.50|12|0.00|12");
 }
 
-TEST_F(Layout, OversizeBandsEachStartAPage) {
+TEST_F(Layout, ABandTallerThanAPageContinuesOnTheNextPagesWithNoLineLost) {
+  MemDataSet ds;
+  ds.addField("备注", FieldKind::kMemo);
+  std::string memo;
+  for (int i = 0; i < 3000; ++i) memo += "测";
+  ds.append();
+  ds.setValue("备注", Value(memo));
+  ds.post();
+  Report r;
+  r.loadFromBytes(Page("<Band kind=\"pageHeader\" height=\"8\">" + Text("表头") + "</Band>"
+                       "<Band kind=\"masterData\" height=\"7\" dataset=\"Dataset\" stretch=\"1\">" +
+                       Text("[Dataset.\"备注\"]", "left=\"0\" top=\"0\" width=\"50\" height=\"7\" frame=\"all\" wrap=\"1\"") +
+                       "</Band><Band kind=\"pageFooter\" height=\"8\">" + Text("页脚") + "</Band>"),
+                  "long.fr3");
+  r.bindDataSet("Dataset", &ds);
+  r.prepare();
+  const PreparedReport& p = r.prepared();
+  ASSERT_GE(p.pages.size(), 2u);
+  QString all;
+  double limit = (297 - 10 - 8) * kUnitsPerMM + 0.01;
+  for (const PreparedPage& page : p.pages) {
+    std::vector<test::PlacedText> texts = test::Texts(page);
+    std::sort(texts.begin(), texts.end(), [](auto& a, auto& b) { return a.baseline < b.baseline; });
+    EXPECT_EQ(texts.front().text, "表头");
+    EXPECT_EQ(texts.back().text, "页脚");
+    int frames = 0;
+    for (const DLItem& item : page.items) {
+      if (const auto* t = std::get_if<DLText>(&item); t && t->text.startsWith(QString::fromUtf8("测"))) {
+        all += t->text;
+        EXPECT_LE(t->baseline, limit) << "no line runs into the footer";
+      }
+      if (const auto* f = std::get_if<DLFrame>(&item)) {
+        ++frames;
+        EXPECT_LE(f->rect.bottom(), limit);
+      }
+    }
+    EXPECT_EQ(frames, 1) << "the cell's frame is cut at each page's end";
+  }
+  EXPECT_EQ(all.size(), 3000) << "no character is lost";
+}
+
+TEST_F(Layout, OversizeBandsStartOnAFreshPageAndContinue) {
   MemDataSet ds;
   ds.addField("ID", FieldKind::kInt32);
   for (int i = 0; i < 3; ++i) ds.append(), ds.post();
@@ -425,7 +466,7 @@ TEST_F(Layout, OversizeBandsEachStartAPage) {
                   "big.fr3");
   r.bindDataSet("Dataset", &ds);
   EXPECT_NO_THROW(r.prepare());
-  EXPECT_EQ(r.prepared().pages.size(), 9u) << "each oversize band starts its own page";
+  EXPECT_EQ(r.prepared().pages.size(), 18u) << "each 500 mm band starts a page and ends on the next";
 }
 
 }  // namespace
