@@ -1,7 +1,10 @@
 // Benchmark of a check run: RunChecks of kind 0 with no project window over a
 // generated project of 10,000 JZGC rows (6 quota charges and 4 quota contents each) and
 // the 19 expression rules of the calculation check, side by side with a plain
-// TMXDataBase + LoadAll of the same file; then the same for 20,000 rows.
+// TMXDataBase + LoadAll of the same file; then the same for 20,000 rows. Beside it the
+// shipped rule files of the bid side run over the same project: "Rule/投标/" (kind 0:
+// the built-in calculation checks and the 19 expressions) and "RuleSpecial/投标/" (kind 1:
+// the field, material and fee-rate checks and the measures share), with the same targets.
 //
 // Every timed round starts after sync(2), so that dirty pages of earlier rounds (each
 // run writes the whole copy) do not throttle it. Targets: the run at most 4 x the LoadAll; the run on the doubled project at most
@@ -38,6 +41,7 @@ std::string g_root;                    // the benchmark's temporary folder, endi
 std::map<std::string, double> g_best;  // fastest run of each benchmark, seconds
 long long g_progressCalls = 0;
 int g_findings = 0;
+int g_shippedFindings[2] = {0, 0};  // findings of the last shipped run of kind 0 and 1
 
 constexpr int kSizes[] = {10000, 20000};
 
@@ -73,6 +77,20 @@ class QuietUi : public morvex::IUi {
 // The program folder of the project of `rows` rows.
 std::string AppPath(int rows) { return g_root + "p" + N(rows) + "/"; }
 std::string ProjectFile(int rows) { return AppPath(rows) + "我的工程/Temp/ATemp.dat"; }
+
+// The program folder of the shipped rule files over the project of `rows` rows.
+std::string ShippedAppPath(int rows) { return g_root + "s" + N(rows) + "/"; }
+
+// A second program folder holding the project of `rows` rows and the shipped rule files
+// as the build wrote them.
+void PrepareShipped(int rows) {
+  const std::string app = ShippedAppPath(rows);
+  std::filesystem::create_directories(app + "我的工程/Temp");
+  std::filesystem::copy_file(ProjectFile(rows), app + "我的工程/Temp/ATemp.dat");
+  for (const char* folder : {"Rule", "RuleSpecial"})
+    std::filesystem::copy(std::string(MORVEX_PROGRAM_DIR) + folder, app + folder,
+                          std::filesystem::copy_options::recursive);
+}
 
 void Prepare(int rows) {
   std::filesystem::create_directories(AppPath(rows) + "我的工程/Temp");
@@ -126,6 +144,29 @@ void BM_RunChecks(benchmark::State& state) {
   state.counters["progress_calls"] = static_cast<double>(g_progressCalls);
 }
 
+// RunChecks of `kind` with the shipped rule file of the bid side and no project window.
+void BM_ShippedRunChecks(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const int kind = static_cast<int>(state.range(1));
+  morvex::InitGlobals(ShippedAppPath(rows));
+  morvex::g_SetInfo->MakSide = 0;
+  morvex::TCheckEngine engine;
+  engine.Install();
+  const morvex::TCheckProgressEvent progress = [](int, int, const std::string&) { ++g_progressCalls; };
+  for (auto _ : state) {
+    g_progressCalls = 0;
+    ::sync();
+    const auto start = Clock::now();
+    const bool ok = morvex::CheckManager->RunChecks(kind, nullptr, progress, nullptr);
+    Keep("Shipped" + N(kind) + "_" + N(rows),
+         std::chrono::duration<double>(Clock::now() - start).count());
+    if (!ok) state.SkipWithError("the run did not check");
+  }
+  g_shippedFindings[kind] = morvex::CheckManager->GetResults().Count();
+  state.counters["findings"] = g_shippedFindings[kind];
+  state.counters["progress_calls"] = static_cast<double>(g_progressCalls);
+}
+
 // The parts of a run that touch the whole file, for the record: the copy, the save of
 // the copy without fsync.
 void BM_CopyToCheckFile(benchmark::State& state) {
@@ -158,6 +199,14 @@ BENCHMARK(BM_CopyToCheckFile)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_SaveAllNoSync)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_LoadAll)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RunChecks)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ShippedRunChecks)
+    ->Args({10000, 0})
+    ->Args({20000, 0})
+    ->Args({10000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 std::string Ms(double seconds) { return N(std::round(seconds * 1e4) / 10) + " ms"; }
 std::string Ratio(double a, double b) { return N(std::round(a / b * 100) / 100); }
@@ -171,6 +220,7 @@ int main(int argc, char** argv) {
   QuietUi ui;
   morvex::InstallUi(&ui);
   for (int rows : kSizes) Prepare(rows);
+  for (int rows : kSizes) PrepareShipped(rows);
   Say("project file of 10000 rows: " + N(static_cast<double>(std::filesystem::file_size(ProjectFile(10000)))) +
       " bytes; of 20000 rows: " + N(static_cast<double>(std::filesystem::file_size(ProjectFile(20000)))) + " bytes");
 
@@ -188,6 +238,14 @@ int main(int argc, char** argv) {
   Say("  parts at 10000 rows: copy " + Ms(g_best["Copy10000"]) + ", SaveAll without fsync " +
       Ms(g_best["SaveAll10000"]) + "; at 20000 rows: SaveAll without fsync " + Ms(g_best["SaveAll20000"]));
   Say("  findings of the last run: " + N(g_findings));
+  for (int kind : {0, 1}) {
+    const double shipped = g_best["Shipped" + N(kind) + "_10000"];
+    const double shipped2 = g_best["Shipped" + N(kind) + "_20000"];
+    Say(std::string("  shipped ") + (kind == 0 ? "Rule/投标/" : "RuleSpecial/投标/") + " (kind " + N(kind) +
+        "): 10000 rows " + Ms(shipped) + ", ratio to LoadAll " + Ratio(shipped, load) +
+        " (target at most 4); 20000 rows " + Ms(shipped2) + ", doubling " + Ratio(shipped2, shipped) +
+        " (target at most 2.2); findings " + N(g_shippedFindings[kind]));
+  }
   morvex::InstallUi(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(g_root, ec);

@@ -7,13 +7,14 @@
 #include "checks/check_text.h"
 #include "checks/number_text.h"
 #include "data/ut_Global.h"
+#include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 
 namespace morvex {
 
 TRowKind RowKind(const TFBFXRecord& record) {
   std::int32_t n = 0;
-  if (!TryStrToInt(record.Type.Gbk(), n)) return TRowKind::None;
+  if (!TryStrToInt(StoredBytes(record.Type), n)) return TRowKind::None;
   switch (n) {
     case 1: return TRowKind::Root;
     case 2: case 3: case 4: case 5: case 6: return TRowKind::Section;
@@ -27,13 +28,20 @@ TRowKind RowKind(const TFBFXRecord& record) {
 }
 
 bool RowLevel(const TFBFXRecord& record, std::int32_t& level) {
-  return TryStrToInt(record.Type.Gbk(), level);
+  return TryStrToInt(StoredBytes(record.Type), level);
 }
 
 bool IsBlankText(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) > 32) return false;
   return true;
+}
+
+std::string_view TrimBytes(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return text.substr(begin, end - begin);
 }
 
 std::int32_t LeadingNumber(std::string_view unit) {
@@ -54,14 +62,20 @@ std::int32_t LeadingNumber(std::string_view unit) {
 
 void FindFeeRow(const TDEQFDataList* charges, std::string_view name, std::string& baseText,
                 double& rate) {
+  FindFeeRowGbk(charges, ToGbk(name), baseText, rate);
+  baseText = FromGbk(baseText);
+}
+
+void FindFeeRowGbk(const TDEQFDataList* charges, std::string_view gbkName, std::string& baseText,
+                   double& rate) {
   baseText = "0";
   rate = 0;
   if (charges == nullptr) return;
-  const std::string wanted = TrimControl(name);
+  const std::string_view wanted = TrimBytes(gbkName);
   for (int i = 0; i < charges->Count(); ++i) {
     const TDEQFRecord& charge = *charges->Items(i)->Data();
-    if (TrimControl(charge.Name.Get()) == wanted) {
-      baseText = charge.Formula.Get();
+    if (TrimBytes(StoredBytes(charge.Name)) == wanted) {
+      baseText = StoredBytes(charge.Formula);
       rate = charge.Rate / 100;
       return;
     }
@@ -78,7 +92,15 @@ TFeeCalDataItem* FindFeeRateRow(TMXDataBase& data, std::int32_t rateClass) {
 bool IsTenderSide() { return g_SetInfo != nullptr && g_SetInfo->MakSide == 1; }
 
 std::string NumberValueText(double value) { return NumberText(value); }
-std::string NumberValueText(long double value) { return NumberText(value); }
+std::string NumberValueText(long double value) {
+  // A value that a double holds exactly has the same text either way; the double form
+  // is several times faster to make, which counts when thousands of rows are found.
+  if (std::isfinite(value) && std::fabs(value) <= static_cast<long double>(DBL_MAX)) {
+    const double narrow = static_cast<double>(value);
+    if (static_cast<long double>(narrow) == value) return NumberText(narrow);
+  }
+  return NumberText(value);
+}
 
 bool DiffersByMoreThanHalf(long double stored, long double recomputed) {
   return std::fabs(stored - recomputed) > 0.5L;
@@ -105,28 +127,39 @@ std::string TBuiltinCheck::WalkText(std::string_view key) const {
 
 namespace {
 
-// The key of a text in a seen-list: trimmed, letter case folded.
-std::string SeenKey(const std::string& text) { return UpperCaseUtf8(TrimControl(text)); }
+// The key of a stored text in a seen-list: trimmed, letter case folded as
+// SameTextIgnoringCase folds it (ASCII texts directly, others through UTF-8).
+std::string SeenKey(std::string_view gbk) {
+  const std::string_view trimmed = TrimBytes(gbk);
+  std::string key(trimmed);
+  for (char& c : key) {
+    if (static_cast<unsigned char>(c) >= 0x80) return UpperCaseUtf8(TrimControl(FromGbk(trimmed)));
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
 
 }  // namespace
 
 bool TBuiltinCheck::IsDuplicateName(TSeenList& seen, std::string_view key,
-                                    const std::string& nameText, TFBFXDataItem* item,
-                                    int index) {
-  auto [it, added] = seen.try_emplace(SeenKey(nameText), TSeenRow{item, key, index});
+                                    std::string_view gbkName, TFBFXDataItem* item, int index,
+                                    std::string& value) {
+  auto [it, added] = seen.try_emplace(SeenKey(gbkName), TSeenRow{item, key, index});
   if (added) return false;
-  Found(it->second.key, it->second.item, it->second.index, nameText);
+  value = FromGbk(gbkName);
+  Found(it->second.key, it->second.item, it->second.index, value);
   return true;
 }
 
 bool TBuiltinCheck::IsDuplicateCode(TSeenList& seen, std::string_view key,
-                                    const std::string& codeText, TFBFXDataItem* item,
-                                    int index) {
-  std::string folded = SeenKey(codeText);
+                                    std::string_view gbkCode, TFBFXDataItem* item, int index,
+                                    std::string& value) {
+  std::string folded = SeenKey(gbkCode);
   const bool empty = folded.empty();
   auto [it, added] = seen.try_emplace(std::move(folded), TSeenRow{item, key, index});
   if (added || empty) return false;
-  Found(it->second.key, it->second.item, it->second.index, codeText);
+  value = FromGbk(gbkCode);
+  Found(it->second.key, it->second.item, it->second.index, value);
   return true;
 }
 

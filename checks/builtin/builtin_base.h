@@ -35,6 +35,18 @@ bool RowLevel(const TFBFXRecord& record, std::int32_t& level);
 // from both ends (the same for GBK bytes and UTF-8 text).
 bool IsBlankText(std::string_view text);
 
+// `text` without the bytes of code 32 or below at both ends. On GBK bytes this trims
+// exactly what trimming the decoded text does: no byte of a double-byte character is 32
+// or below.
+std::string_view TrimBytes(std::string_view text);
+
+// The stored GBK bytes of a length-prefixed text, read in place (the length clamped to
+// the capacity), for the comparisons made on every row.
+template <std::size_t N>
+std::string_view StoredBytes(const TextField<N>& field) {
+  return {field.Bytes, field.Len < N ? field.Len : N};
+}
+
 // The size of a unit: the whole number that the leading run of ASCII digits and points
 // of `unit` spells; 1 when the run is empty, holds a point, lies outside the 32-bit
 // range or is 0 ("100m3" 100, "m3" 1, "1.5t" 1, "0t" 1, "00100m3" 100).
@@ -45,6 +57,9 @@ std::int32_t LeadingNumber(std::string_view unit);
 // Without one, "0" and 0.
 void FindFeeRow(const TDEQFDataList* charges, std::string_view name, std::string& baseText,
                 double& rate);
+// The same for a name given as GBK bytes; `baseText` stays GBK bytes.
+void FindFeeRowGbk(const TDEQFDataList* charges, std::string_view gbkName, std::string& baseText,
+                   double& rate);
 
 // The first FLSZ row of `data` whose `FLID` is `rateClass`, or nullptr.
 TFeeCalDataItem* FindFeeRateRow(TMXDataBase& data, std::int32_t rateClass);
@@ -139,14 +154,14 @@ class TBuiltinCheck : public TCheckBase {
   };
   using TSeenList = std::unordered_map<std::string, TSeenRow>;
 
-  // Section names: when the trimmed `nameText` (letter case ignored) was seen, records
-  // a finding on the row first seen with it (Value `nameText`) and returns true;
-  // otherwise keeps the current row for it and returns false.
-  bool IsDuplicateName(TSeenList& seen, std::string_view key, const std::string& nameText,
-                       TFBFXDataItem* item, int index);
+  // Section names: when the trimmed name `gbkName` (GBK bytes, letter case ignored) was
+  // seen, records a finding on the row first seen with it, sets `value` to the name as
+  // stored and returns true; otherwise keeps the current row for it and returns false.
+  bool IsDuplicateName(TSeenList& seen, std::string_view key, std::string_view gbkName,
+                       TFBFXDataItem* item, int index, std::string& value);
   // Bill codes: as IsDuplicateName, except that an empty trimmed code is never a repeat.
-  bool IsDuplicateCode(TSeenList& seen, std::string_view key, const std::string& codeText,
-                       TFBFXDataItem* item, int index);
+  bool IsDuplicateCode(TSeenList& seen, std::string_view key, std::string_view gbkCode,
+                       TFBFXDataItem* item, int index, std::string& value);
 
  private:
   std::string WalkText(std::string_view key) const;

@@ -5,7 +5,7 @@
 
 #include "checks/builtin/ut_check_internal.h"
 #include "checks/number_text.h"
-#include "checks/check_text.h"
+#include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 
 namespace morvex {
@@ -22,6 +22,7 @@ bool IsQuotaRow(const TFBFXRecord& record) {
 // charge `chargeName` (0 without one).
 void CheckFeeAmount(TBuiltinCheck& check, TMXDataBase& data, double TFBFXRecord::*field,
                     std::string_view chargeName) {
+  const std::string gbkName = ToGbk(chargeName);
   check.WalkBillTables(data, [&](TBillTable& table) {
     check.WalkRows(table, [&](int i) {
       TFBFXDataItem* item = table.list.Items(i);
@@ -29,7 +30,7 @@ void CheckFeeAmount(TBuiltinCheck& check, TMXDataBase& data, double TFBFXRecord:
       if (!IsQuotaRow(record)) return;
       std::string baseText;
       double rate = 0;
-      FindFeeRow(&item->DEQF(), chargeName, baseText, rate);
+      FindFeeRowGbk(&item->DEQF(), gbkName, baseText, rate);
       double base = 0;
       if (!TryStrToFloat(baseText, base)) base = 0;
       const long double v = static_cast<long double>(base) * rate;
@@ -77,6 +78,15 @@ MORVEX_FEE_CHECK(DECSF, Measures, "措施费")
 // measures tests, its nature the measures test; without a project window all are off.
 void TDEQFXYFJC::DoCheck(TMXDataBase& data, const TCheckProgressEvent& progress) {
   TCheckBase::DoCheck(data, progress);
+  // The charge names, compared with the stored GBK bytes.
+  const std::string tax = ToGbk("税金"), measures = ToGbk("措施费");
+  const struct {
+    std::string_view name;
+    std::string gbk;
+    double TRateSettings::*setting;
+  } fees[] = {{"利润", ToGbk("利润"), &TRateSettings::profit},
+              {"管理费", ToGbk("管理费"), &TRateSettings::management},
+              {"规费", ToGbk("规费"), &TRateSettings::fees}};
   WalkBillTables(data, [&](TBillTable& table) {
     IChildD* child = Child();
     const bool region = child != nullptr && !IsBlankText(child->GetProjectRegion());
@@ -88,28 +98,24 @@ void TDEQFXYFJC::DoCheck(TMXDataBase& data, const TCheckProgressEvent& progress)
       const TDEQFDataList& charges = item->DEQF();
       if (!IsQuotaRow(record) || charges.Count() == 0) return;
       const TRateSettings s = SettingsOf(data, record.RateClass);
-      const bool measuresRow = TrimControl(record.Name.Get()) == "措施费";
+      const bool measuresRow = TrimBytes(record.Name.Gbk()) == measures;
       for (int k = 0; k < charges.Count(); ++k) {
         const TDEQFRecord& charge = *charges.Items(k)->Data();
-        const std::string name = charge.Name.Get();
+        const std::string_view name = StoredBytes(charge.Name);
         const double rate = charge.Rate;
-        const std::string rateText = NumberText(rate);
-        if (region && name == "税金" && RateDiffers(rate, s.tax))
-          Found(table.key, item, i, "税金" + rateText, NumberText(s.tax));
+        if (region && name == tax && RateDiffers(rate, s.tax))
+          Found(table.key, item, i, "税金" + NumberText(rate), NumberText(s.tax));
         if (!category) continue;
-        const struct {
-          std::string_view name;
-          double setting;
-        } fees[] = {{"利润", s.profit}, {"管理费", s.management}, {"规费", s.fees}};
         for (const auto& fee : fees) {
-          if (name != fee.name) continue;
-          if (RateDiffers(rate, fee.setting))
-            Found(table.key, item, i, name + rateText, NumberText(fee.setting));
+          if (name != fee.gbk) continue;
+          if (RateDiffers(rate, s.*fee.setting))
+            Found(table.key, item, i, std::string(fee.name) + NumberText(rate),
+                  NumberText(s.*fee.setting));
           break;
         }
         if (measuresRow && nature && IsGiven(s.lower) && IsGiven(s.upper) &&
             (rate > s.upper + 0.01 || rate < s.lower - 0.01))
-          Found(table.key, item, i, "措施费" + rateText,
+          Found(table.key, item, i, "措施费" + NumberText(rate),
                 NumberText(s.upper) + "-" + NumberText(s.lower));
       }
     });

@@ -33,12 +33,12 @@ std::string EquipmentRateValue(const TFBFXRecord& r) { return NumberText(r.Equip
 std::string RatioValue(const TFBFXRecord& r) { return NumberText(r.Ratio); }
 
 bool NameEmpty(const TFBFXRecord& r) { return IsBlankText(r.Name.Gbk()); }
-bool CodeEmpty(const TFBFXRecord& r) { return IsBlankText(r.Code.Gbk()); }
-bool UnitEmpty(const TFBFXRecord& r) { return IsBlankText(r.Unit.Gbk()); }
+bool CodeEmpty(const TFBFXRecord& r) { return IsBlankText(StoredBytes(r.Code)); }
+bool UnitEmpty(const TFBFXRecord& r) { return IsBlankText(StoredBytes(r.Unit)); }
 
 // A bill code is exactly twelve ASCII digits.
 bool CodeMalformed(const TFBFXRecord& r) {
-  const std::string_view code = r.Code.Gbk();
+  const std::string_view code = StoredBytes(r.Code);
   if (code.size() != 12) return true;
   for (char c : code)
     if (c < '0' || c > '9') return true;
@@ -49,7 +49,7 @@ bool CodeMalformed(const TFBFXRecord& r) {
 bool QuantityUnusable(const TFBFXRecord& r) {
   if (r.Quantity == 0) return true;
   double formula = 0;
-  return !TryStrToFloat(r.Fomulas.Gbk(), formula) || formula == 0;
+  return !TryStrToFloat(StoredBytes(r.Fomulas), formula) || formula == 0;
 }
 
 bool QuantityNegative(const TFBFXRecord& r) { return r.Quantity < 0; }
@@ -128,8 +128,9 @@ void TFBFXFBMCCF::DoCheck(TMXDataBase& data, const TCheckProgressEvent& progress
     WalkRows(table, [&](int i) {
       TFBFXDataItem* item = table.list.Items(i);
       if (RowKind(*item->Data()) != TRowKind::Section) return;
-      const std::string name = item->Data()->Name.Get();
-      if (IsDuplicateName(seen, table.key, name, item, i)) Found(table.key, item, i, name);
+      std::string name;
+      if (IsDuplicateName(seen, table.key, item->Data()->Name.Gbk(), item, i, name))
+        Found(table.key, item, i, name);
     });
   });
 }
@@ -142,8 +143,9 @@ void TFBFXQDBMCF::DoCheck(TMXDataBase& data, const TCheckProgressEvent& progress
     WalkRows(table, [&](int i) {
       TFBFXDataItem* item = table.list.Items(i);
       if (RowKind(*item->Data()) != TRowKind::Bill) return;
-      const std::string code = item->Data()->Code.Get();
-      if (IsDuplicateCode(seen, table.key, code, item, i)) Found(table.key, item, i, code);
+      std::string code;
+      if (IsDuplicateCode(seen, table.key, StoredBytes(item->Data()->Code), item, i, code))
+        Found(table.key, item, i, code);
     });
   });
 }

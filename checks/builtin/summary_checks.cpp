@@ -23,7 +23,7 @@ void CheckSummaryTotal(TBuiltinCheck& check, TOOUnitDataList& list, std::string_
   for (int i = 0; i < list.Count(); ++i) {
     TOOUnitDataItem* item = list.Items(i);
     const TOOUnitRecord& r = *item->Data();
-    if (r.Variable.Gbk() == totalCode) {
+    if (StoredBytes(r.Variable) == totalCode) {
       totalRow = item;
       totalIndex = i;
       total = r.Total;

@@ -136,12 +136,12 @@ void CheckBillPrices(TBuiltinCheck& check, TMXDataBase& data, const TPricePair& 
       const TRowKind kind = RowKind(record);
       if (kind == TRowKind::Bill) {
         group.Open(item, i);
-        billUnit = LeadingNumber(record.Unit.Gbk());
+        billUnit = LeadingNumber(StoredBytes(record.Unit));
         return;
       }
       if (group.open && IsQuotaKind(kind)) {
         const long double term = static_cast<long double>(record.*pair.total) * record.Ratio /
-                                 LeadingNumber(record.Unit.Gbk()) * billUnit;
+                                 LeadingNumber(StoredBytes(record.Unit)) * billUnit;
         group.Add(term);
       }
       if (group.open && (i == last || !IsQuotaKind(KindAt(table, i + 1)))) {

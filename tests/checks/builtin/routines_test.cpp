@@ -1,9 +1,13 @@
 // The shared routines of the built-in checks: unit sizes, quota charges, fee-rate rows,
 // the progress of a table walk and its error guard.
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <iterator>
 #include <stdexcept>
 
+#include "checks/number_text.h"
 #include "platform/error.h"
 #include "platform/text/gbk.h"
 #include "tests/checks/builtin/builtin_fixture.h"
@@ -22,6 +26,24 @@ TEST(LeadingNumberTest, TakesTheLeadingDigitsOrGivesOne) {
                {"00100m3", 100}, {"12米", 12}, {"2147483647", 2147483647}, {"2147483648t", 1},
                {"100 m3", 100}};
   for (const auto& c : cases) EXPECT_EQ(LeadingNumber(c.unit), c.size) << c.unit;
+}
+
+// The number text of an extended value that a double holds exactly is made from the
+// double; it must be the text the extended form gives.
+TEST(NumberValueTextTest, ExactDoublesGiveTheExtendedText) {
+  std::mt19937_64 rng(7);
+  std::vector<long double> values = {0.0L, -0.0L, 1E15L, 999999999999999.0L, 0.0001L, 1E-5L,
+                                     4611686018427387904.0L, -2147483648.0L, 2500.4L};
+  for (int i = 0; i < 2000; ++i) {
+    double d;
+    const std::uint64_t bits = rng();
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d)) values.push_back(d);
+    values.push_back(static_cast<long double>(static_cast<double>(rng() % 100000000) / 100));
+  }
+  for (long double v : values) EXPECT_EQ(NumberValueText(v), NumberText(v)) << NumberText(v);
+  EXPECT_EQ(NumberValueText(1E308L * 10), "1E309");
+  EXPECT_EQ(NumberValueText(1.0L / 3), "0.333333333333333");
 }
 
 class RoutinesTest : public BuiltinTest {};
