@@ -53,13 +53,13 @@ void AnchoredMerge(TOOUnitDataList& list, TExchangeRows& rows, std::int32_t lock
     const Guid key = rows.Key(row);
     const int at = merge.Find(key);
     if (at != merge.kNone) {
-      TOOUnitRecord& record = *merge.Row(at).Data();
+      TOOUnitRecord& record = merge.RecordOf(at);
       if (IsImportTarget(record.FlagLock)) found(record, row);
       anchor = at;
       continue;
     }
     const int created = merge.InsertAfter(anchor);
-    TOOUnitRecord& record = *merge.Row(created).Data();
+    TOOUnitRecord& record = merge.RecordOf(created);
     inserted(record, row);
     record.UID = merge.NewRowKey(key);
     record.FlagLock = lock;
@@ -135,7 +135,7 @@ void AppendByMode(TRCJUnitDataList& list, TExchangeRows& rows, Tender tenderRow,
   for (int row = 0; row < rows.Count(); ++row) {
     const Guid key = rows.Key(row);
     if (tender) {
-      TRCJUnitRecord& r = *merge.Row(merge.Append()).Data();
+      TRCJUnitRecord& r = merge.RecordOf(merge.Append());
       tenderRow(r, row);
       r.UID = merge.NewRowKey(key);
       r.FlagLock = kTenderLock;
@@ -143,7 +143,7 @@ void AppendByMode(TRCJUnitDataList& list, TExchangeRows& rows, Tender tenderRow,
     }
     const int at = merge.Find(key);
     if (at != merge.kNone)
-      found(*merge.Row(at).Data(), row);
+      found(merge.RecordOf(at), row);
     else
       notFound(merge, key, row);
   }
@@ -180,8 +180,9 @@ void BidAppend(List& list, I_Exterior& reader, const BidAppendRule& rule) {
   const TFieldCopy copy(*rows, LayoutOf(list), rule.fields, rule.emptyAsNullInteger);
   TListMerge<List> merge(list);
   for (int row = 0; row < rows->Count(); ++row) {
-    auto& record = *merge.Row(merge.Append()).Data();
-    if (rule.keyFromUid) record.UID = merge.NewRowKey(rows->Key(row));
+    auto& record = merge.RecordOf(merge.Append());
+    // The key from the file, or, like a new record, a key of its own.
+    record.UID = merge.NewRowKey(rule.keyFromUid ? rows->Key(row) : NewGuid());
     copy.Apply(*rows, row, reinterpret_cast<std::uint8_t*>(&record));
     if (rule.lock != NullInteger) record.FlagLock = rule.lock;
   }
@@ -336,7 +337,7 @@ void TZYCLAssgin::Assign(TRCJUnitDataList& list, I_Exterior& reader) {
         r.YSPrice = 0;
       },
       [&](TListMerge<TRCJUnitDataList>& merge, const Guid& key, int row) {
-        TRCJUnitRecord& r = *merge.Row(merge.Append()).Data();
+        TRCJUnitRecord& r = merge.RecordOf(merge.Append());
         texts.Apply(*rows, row, Bytes(r));
         prices.Apply(*rows, row, Bytes(r));
         r.SupplyPrice = 0;

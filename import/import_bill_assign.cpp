@@ -2,6 +2,7 @@
 // and quota charges.
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "data/u_Progress.h"
 #include "data/ut_Global.h"
@@ -121,20 +122,20 @@ std::string TrimmedLongText(const std::string& utf8) {
 
 void TFBFXAssgin::AssignNormResources(I_Exterior& reader, int section, std::int32_t handle,
                                       TFBFXDataItem& item) {
-  SectionTables tables;
+  SectionTables tables{};
   if (!SectionOf(section, tables)) return;
   NormReaders(reader, tables, kTDEHLRecordLayout, kTDEQFRecordLayout).Resources(handle, item);
 }
 
 void TFBFXAssgin::AssignNormRates(I_Exterior& reader, int section, std::int32_t handle,
                                   TFBFXDataItem& item) {
-  SectionTables tables;
+  SectionTables tables{};
   if (!SectionOf(section, tables)) return;
   NormReaders(reader, tables, kTDEHLRecordLayout, kTDEQFRecordLayout).Rates(handle, item);
 }
 
 void TFBFXAssgin::AssignBillItems(TFBFXDataList& list, I_Exterior& reader, int section) {
-  SectionTables tables;
+  SectionTables tables{};
   const bool known = SectionOf(section, tables);
   TExchangeRows rows(known ? tables.bills : E::JZBF);
   if (known) rows.Read(reader);
@@ -158,7 +159,7 @@ void TFBFXAssgin::AssignBillItems(TFBFXDataList& list, I_Exterior& reader, int s
     for (int row = 0; row < rows.Count() && !rows.Uid(row).empty(); ++row) {
       const int k = BillKind(rows.Text(row, typeField));
       if (k >= 10) continue;  // quota rows and quota fee rows stay out of a tender bill
-      TFBFXRecord& r = *merge.Row(merge.Append()).Data();
+      TFBFXRecord& r = merge.RecordOf(merge.Append());
       texts.Apply(rows, row, Bytes(&r));
       r.Name.Set(TrimmedLongText(rows.Text(row, nameField)));
       r.Attr.Set(TrimmedLongText(rows.Text(row, attrField)));
@@ -198,12 +199,13 @@ void TFBFXAssgin::AssignBillItems(TFBFXDataList& list, I_Exterior& reader, int s
   // No anchor at first; a found row anchors there, even at index 0, and a new row
   // placed after the anchor becomes the anchor.
   int anchor = merge.kNone;
+  std::vector<std::int32_t> normsOf;  // the exchange handle of each new row, in staging order
   for (int row = 0; row < rows.Count() && !rows.Uid(row).empty(); ++row) {
     const Guid key = rows.Key(row);
     const int k = BillKind(rows.Text(row, typeField));
     const int at = merge.Find(key);
     if (at != merge.kNone) {
-      TFBFXRecord& r = *merge.Row(at).Data();
+      TFBFXRecord& r = merge.RecordOf(at);
       foundFields.Apply(rows, row, Bytes(&r));
       if (k != 7) prices.Apply(rows, row, Bytes(&r));
       if (k != 7 && k != 8) quantities.Apply(rows, row, Bytes(&r));
@@ -212,17 +214,21 @@ void TFBFXAssgin::AssignBillItems(TFBFXDataList& list, I_Exterior& reader, int s
       continue;
     }
     const int created = anchor == merge.kNone ? merge.Append() : merge.InsertAfter(anchor);
-    TFBFXDataItem& item = merge.Row(created);
-    TFBFXRecord& r = *item.Data();
+    TFBFXRecord& r = merge.RecordOf(created);
     newFields.Apply(rows, row, Bytes(&r));
     r.UID = merge.NewRowKey(key);
     r.FlagLock = kBidLock;
-    const std::int32_t handle = rows.Handle(row);
-    norms.Resources(handle, item);
-    norms.Rates(handle, item);
+    normsOf.push_back(rows.Handle(row));
     if (anchor != merge.kNone) anchor = created;
   }
-  merge.Commit();
+  // The new rows get their quota contents and charges, in file order, once they are in
+  // the list.
+  const std::vector<int> positions = merge.Commit();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    TFBFXDataItem& item = *list.Items(positions[i]);
+    norms.Resources(normsOf[i], item);
+    norms.Rates(normsOf[i], item);
+  }
 }
 
 }  // namespace morvex

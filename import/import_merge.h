@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -55,6 +57,7 @@ template <class List>
 class TListMerge {
  public:
   using Item = std::remove_pointer_t<decltype(std::declval<const List&>().Items(0))>;
+  using Record = std::remove_pointer_t<decltype(std::declval<Item&>().Data())>;
 
   // A row of the merge: the rows the list held are 0 .. OriginalCount() - 1, staged
   // rows follow. kNone stands for "no row" (no anchor, not found).
@@ -83,13 +86,16 @@ class TListMerge {
     return it == keys_.end() ? kNone : it->second;
   }
 
-  // The item of a row (a row the list held, or a staged row).
-  Item& Row(int row) {
-    return row < original_ ? *list_.Items(row) : *staging_.Items(row - original_);
+  // The record of a row (a row the list held, or a staged row). Staged records stay
+  // where they are until Commit.
+  Record& RecordOf(int row) {
+    return row < original_ ? *list_.Items(row)->Data()
+                           : staged_[static_cast<std::size_t>(row - original_)];
   }
 
-  // Stages a new row (with the values of a new record) directly after `anchor`, or at
-  // the top of the list for kNone. Returns the new row.
+  // Stages a new row, with the values of a new record of the list (its row key is the
+  // same for every staged row: give each its own), directly after `anchor`, or at the
+  // top of the list for kNone. Returns the new row.
   int InsertAfter(int anchor) {
     const int row = Stage();
     if (anchor == kNone) {
@@ -116,11 +122,14 @@ class TListMerge {
     return key;
   }
 
-  // Writes the merged order into the list: the rows it held keep their relative order,
-  // the staged rows land where they were placed. Nothing is written before this call.
-  void Commit() {
-    const int staged = staging_.Count();
-    if (staged == 0) return;
+  // Writes the merged order into the list: the rows it held keep their relative order
+  // (and their quota rows), the staged rows land where they were placed, as new items
+  // with empty sub-lists. Returns the list position of each staged row, in the order
+  // they were staged. Nothing is written to the list before this call.
+  std::vector<int> Commit() {
+    const int staged = static_cast<int>(staged_.size());
+    std::vector<int> positions(static_cast<std::size_t>(staged));
+    if (staged == 0) return positions;
     std::vector<int> order;
     order.reserve(static_cast<std::size_t>(original_ + staged));
     for (int row = head_; row != kNone; row = next_[static_cast<std::size_t>(row)])
@@ -130,22 +139,37 @@ class TListMerge {
     // target slot has already been emptied when it is written.
     for (int p = static_cast<int>(order.size()) - 1; p >= 0; --p) {
       const int row = order[static_cast<std::size_t>(p)];
-      if (row < original_ && row == p) continue;  // still in place
-      MoveListRow(Row(row), *list_.Items(p));
+      if (row < original_) {
+        if (row != p) MoveListRow(*list_.Items(row), *list_.Items(p));
+        continue;
+      }
+      Item& to = *list_.Items(p);
+      if constexpr (std::is_same_v<Item, TFBFXDataItem>) {
+        to.DEHL().Clear();
+        to.DEQF().Clear();
+      }
+      *to.Data() = staged_[static_cast<std::size_t>(row - original_)];
+      positions[static_cast<std::size_t>(row - original_)] = p;
     }
-    staging_.Clear();
+    staged_.clear();
+    return positions;
   }
 
  private:
   int Stage() {
-    staging_.Add();
+    if (!newRecord_) {
+      std::unique_ptr<TDataItem> item = list_.NewItem();
+      newRecord_ = std::make_unique<Record>(*static_cast<Item&>(*item).Data());
+    }
+    staged_.push_back(*newRecord_);
     next_.push_back(kNone);
-    return original_ + staging_.Count() - 1;
+    return original_ + static_cast<int>(staged_.size()) - 1;
   }
 
   List& list_;
-  List staging_;
   const int original_;
+  std::unique_ptr<Record> newRecord_;  // the values of a new record, made once
+  std::deque<Record> staged_;
   std::unordered_map<Guid, int, GuidHash> keys_;
   std::unordered_set<Guid, GuidHash> stagedKeys_;
   std::vector<int> next_;
