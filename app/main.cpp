@@ -11,6 +11,9 @@
 #include "app/ui/qt_ui.h"
 #include "checks/check_engine.h"
 #include "data/ut_Global.h"
+#include "reports/engine/output.h"
+#include "reports/preview/preview_window.h"
+#include "reports/runtime/ut_reportfactory.h"
 
 namespace {
 
@@ -37,12 +40,18 @@ int main(int argc, char** argv) {
   morvex::Application app(argc, argv);
   morvex::QtUi ui;
   morvex::InstallUi(&ui);
+  rpt::QtPrintUi printUi;
+  rpt::InstallPrintUi(&printUi);
+  rpt::QtPreviewUi previewUi;
+  rpt::InstallPreviewUi(&previewUi);
   int result = 1;
   try {
     if (appPath.empty()) throw std::runtime_error("the program folder is unknown");
     morvex::InitGlobals(appPath);
     morvex::LoadIniSettings();
     morvex::InstallFontSubstitutions();
+    // The report registry and the early binding of the PDF library need the folders.
+    reports::initialise();
 
     morvex::TfrmMain window;
     ui.SetOwner(&window);
@@ -53,6 +62,9 @@ int main(int argc, char** argv) {
   } catch (...) {
     morvex::ShowUnhandledError();
   }
+  reports::finalise();
+  rpt::InstallPreviewUi(nullptr);
+  rpt::InstallPrintUi(nullptr);
   morvex::InstallUi(nullptr);
   morvex::StopCheckEngine();
   return result;
