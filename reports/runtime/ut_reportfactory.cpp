@@ -29,12 +29,12 @@ void TReportFactory::RegisterReport(const std::string& key, std::function<std::u
 }
 
 std::unique_ptr<TReportBase> TReportFactory::CreateReport(const std::string& key) const {
-  for (const TPair& e : entries_)
+  for (const TReportPair& e : entries_)
     if (e.Key == key) return e.ReportClass();
   throw Error(reportmsg::ImplNotExist(key));
 }
 
-TPair TReportFactory::Items(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
+TReportPair TReportFactory::Items(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
 
 TReportFactory* ReportFactory() { return g_factory.get(); }
 

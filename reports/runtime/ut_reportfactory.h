@@ -12,7 +12,7 @@ namespace morvex {
 
 // One registration: the report key (upper case, as the side file names it), the
 // factory of its report class and a description that is stored, never shown.
-struct TPair {
+struct TReportPair {
   std::string Key;
   std::function<std::unique_ptr<TReportBase>()> ReportClass;
   std::string Description;
@@ -28,10 +28,10 @@ class TReportFactory {
   std::unique_ptr<TReportBase> CreateReport(const std::string& key) const;
   int Count() const { return static_cast<int>(entries_.size()); }
   // A copy of the entry at `index` (from 0).
-  TPair Items(int index) const;
+  TReportPair Items(int index) const;
 
  private:
-  std::vector<TPair> entries_;
+  std::vector<TReportPair> entries_;
 };
 
 // The one registry, made by reports::initialise() (null before).

@@ -30,7 +30,7 @@ class Runner : public RuntimeTest {
 
 TEST_F(Runner, TheRegistryHoldsParentAndCreatesByExactKey) {
   ASSERT_GE(ReportFactory()->Count(), 1);
-  TPair first = ReportFactory()->Items(0);
+  TReportPair first = ReportFactory()->Items(0);
   EXPECT_EQ(first.Key, "PARENT");
   EXPECT_EQ(first.Description, "基类");
   for (const char* key : {"XYZ", "jbxx", "test"}) {

@@ -63,7 +63,7 @@ TEST(Registry, TheKeysInOrderWithTheirClasses) {
 #undef K
   ASSERT_EQ(f.Count(), 27);
   for (int i = 0; i < f.Count(); ++i) {
-    const TPair entry = f.Items(i);
+    const TReportPair entry = f.Items(i);
     EXPECT_EQ(entry.Key, entries[i].key) << i;
     EXPECT_EQ(entry.Description, entries[i].description) << i;
     std::unique_ptr<TReportBase> report = f.CreateReport(entries[i].key);
