@@ -95,12 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::remove(path, ec);
   try {
     morvex::exchange::TDataBaseFile database(path);
-    database.BeginTransaction();
+    database.BeginTransaction();  // the schema in one go, as Exterior makes it
     database.CreateTables();
+    database.Commit();
     auto provider = morvex::RefPtr<morvex::IDataProvider>::Adopt(morvex::NewDataProvider(*project));
     morvex::exchange::TXMLUnionData import(database, std::move(file), provider.get());
     import.ImportAll();
-    database.Commit();
   } catch (const std::exception&) {
     return 0;  // a section the library refuses ends the import before any step
   }
@@ -110,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reader) __builtin_trap();
   RunSteps(*project, *reader, true);
   RunSteps(*project, *reader, false);
+  reader.Reset();  // the last reference deletes the database file
   return 0;
 }
