@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,15 @@ namespace morvex::exchange {
 namespace {
 
 using E = ExchangeTable;
+
+// Hashes text keys, so that maps keyed by std::string are searched with a
+// std::string_view without building a string per look-up.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <class Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
 // Where a column's value comes from.
 enum class Src : std::uint8_t {
@@ -336,6 +346,7 @@ class ProjectRows {
     uid_ = FieldIndexOrThrow(data_, "UID");
     key_ = FieldIndexOrThrow(data_, keyField);
     std::int32_t rows = data_.RecordCount();
+    index_.reserve(static_cast<std::size_t>(rows));
     for (std::int32_t r = 0; r < rows; ++r) {
       std::string key = data_.Text(r, key_);
       if (key.empty()) continue;  // an empty key matches nothing
@@ -347,7 +358,7 @@ class ProjectRows {
   // as taken; -1 when none is left or the key is empty.
   std::int32_t Take(std::string_view key) {
     if (key.empty()) return -1;
-    auto it = index_.find(std::string(key));
+    auto it = index_.find(key);
     if (it == index_.end() || it->second.next >= it->second.rows.size()) return -1;
     return it->second.rows[it->second.next++];
   }
@@ -372,7 +383,7 @@ class ProjectRows {
   MemDataSet data_;
   std::int32_t uid_ = -1;
   std::int32_t key_ = -1;
-  std::unordered_map<std::string, Entry> index_;
+  TextMap<Entry> index_;
 };
 
 std::string Decimal(std::int64_t v) { return FormatGeneral(static_cast<double>(v)); }
@@ -414,7 +425,7 @@ bool Named(pugi::xml_node node, const char* name) { return std::strcmp(node.name
 struct TXMLUnionData::Lookups {
   bool built = false;
   std::unordered_map<std::int32_t, pugi::xml_node> norms;
-  std::unordered_map<std::string, pugi::xml_node> resources;
+  TextMap<pugi::xml_node> resources;
 };
 
 TXMLUnionData::TXMLUnionData(TDataBaseFile& database, const std::string& fileName,
@@ -586,7 +597,7 @@ void TXMLUnionData::ImportBillItems() {
         std::string_view texts[5];  // OrdCode, Name, Spe, Unit, ResourceType
         double price = 0, limited = 0;
         std::optional<Attributes> r;
-        auto found = lookups_->resources.find(std::string(c.Get(0)));
+        auto found = lookups_->resources.find(c.Get(0));
         if (found != lookups_->resources.end()) {
           r.emplace(resourceNames, found->second, *file_);
           for (int i = 0; i < 5; ++i) texts[i] = r->Get(i);

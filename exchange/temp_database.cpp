@@ -216,8 +216,7 @@ bool TDataBaseFile::InsertRow(ExchangeTable id, std::span<const SqlValue> values
   int rc = sqlite3_step(stmt);
   bool ok = rc == SQLITE_DONE;
   std::string message = ok ? std::string() : sqlite3_errmsg(db_);
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
+  sqlite3_reset(stmt);  // every parameter is bound again on the next row
   if (!ok) WriteExchangeLog("ExcuteSQL: " + message);
   return ok;
 }
