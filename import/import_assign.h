@@ -29,14 +29,17 @@ class TJBXXAssgin : public TAssgin {
   static void Assign(TJBXXDataList& list, I_Exterior& reader);
 };
 
-// QTXM, anchored merge; the variant that takes the quantities of new tender rows
-// other than the reserve row (g_IsImportQTXMQuantities true)...
+// QTXM, anchored merge, the variant run when g_IsImportQTXMQuantities is true. In tender
+// mode a found row other than the reserve row ("YSST_QTXM_YLJ") takes Unit, Remark and
+// Level, and a new one gets Quantity '', Price 0 and Total 0.
 class TQTXMAssgin : public TAssgin {
  public:
   static void Assign(TOOUnitDataList& list, I_Exterior& reader);
 };
 
-// ... and the default variant, which takes the file's quantity for them.
+// The default variant: in tender mode a found row other than the reserve row also takes
+// Quantity and Variable, and a new one takes the file's Quantity (Price and Total 0).
+// Both variants do the same for the reserve row and in bid mode.
 class TQTXMAssgin_Tilvan : public TAssgin {
  public:
   static void Assign(TOOUnitDataList& list, I_Exterior& reader);

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using Call = ScriptedUi::Call;
 
 const std::string kF1 = std::string(MORVEX_FIXTURES_DIR) + "exchange/F1.招标清单";
+constexpr double kEmpty = NullInteger;  // the empty number of new records
 
 // The folder of the running test: its program folder, where the library keeps its files
 // and where the build links MORVEX.so.
@@ -96,7 +98,8 @@ class EndToEndTest : public ImportTest {
     }
   }
 
-  // Checks the named texts and numbers of `item`.
+  // Checks the named fields of `item`, and that every other field but the row key and
+  // the lock is empty: '' for texts, 0 for numbers, false for flags.
   static void ExpectFields(const TDataItem& item, const Fields& fields, const std::string& what) {
     for (const auto& [name, value] : fields) {
       if (const auto* text = std::get_if<std::string>(&value))
@@ -105,6 +108,19 @@ class EndToEndTest : public ImportTest {
         EXPECT_EQ(item.GetNumber(name), *number) << what << " " << name;
       else
         EXPECT_EQ(item.GetFlag(name), std::get<bool>(value)) << what << " " << name;
+    }
+    for (const FieldDesc& field : item.Layout().fields) {
+      if (field.name == "UID" || field.name == "FlagLock") continue;
+      if (std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return f.first == field.name; }))
+        continue;
+      switch (field.kind) {
+        case FieldKind::Text:
+        case FieldKind::ZText: EXPECT_EQ(item.GetText(field.name), "") << what << " " << field.name; break;
+        case FieldKind::Int32:
+        case FieldKind::Float: EXPECT_EQ(item.GetNumber(field.name), 0) << what << " " << field.name; break;
+        case FieldKind::Flag: EXPECT_FALSE(item.GetFlag(field.name)) << what << " " << field.name; break;
+        case FieldKind::Guid: break;
+      }
     }
   }
 
@@ -151,7 +167,7 @@ TEST_F(EndToEndTest, F1InTenderMode) {
     ExpectFields(*bills.Items(1), {{"Type", "2"}, {"OrdCode", "1"}, {"Name", "土方"}, {"Variable", "T1"},
                                    {"Quantity", 0.0}, {"UID", keys_[4]}}, "part");
     ExpectFields(*bills.Items(2),
-                 {{"Type", "8"}, {"Code", "500101001001"}, {"Name", "土方开挖"}, {"Unit", "m3"},
+                 {{"Type", "8"}, {"OrdCode", "1"}, {"Code", "500101001001"}, {"Name", "土方开挖"}, {"Unit", "m3"},
                   {"Fomulas", "10+2.5"}, {"Quantity", 12.5}, {"Rate", unitPrice ? 5.0 : 0.0},
                   {"Total", unitPrice ? 62.5 : 0.0}, {"EquipmentRate", 0.0}, {"EquipmentTotal", 0.0},
                   {"Mainflag", true}, {"LimitedRate", 6.0}, {"LimitedEquipmentRate", 0.0},
@@ -165,9 +181,9 @@ TEST_F(EndToEndTest, F1InTenderMode) {
     TOOUnitDataList& gchz = project_->GCHZ();
     ASSERT_EQ(gchz.Count(), 2);
     ExpectFields(*gchz.Items(0), {{"Name", "合计"}, {"OrdCode", "1"}, {"Total", 12.5}, {"Variable", "YSST_GCHZ_HJ"},
-                                  {"Level", 0.0}, {"FlagLock", 9.0}, {"UID", keys_[10]}}, "GCHZ 1");
+                                  {"Level", 0.0}, {"FlagLock", 9.0}, {"UID", keys_[10]}, {"Price", kEmpty}}, "GCHZ 1");
     ExpectFields(*gchz.Items(1), {{"Name", "建筑"}, {"Total", 0.0}, {"Level", 5.0}, {"FlagLock", 9.0},
-                                  {"UID", keys_[11]}}, "GCHZ 2");
+                                  {"UID", keys_[11]}, {"Price", kEmpty}}, "GCHZ 2");
     ExpectEmptyBut({"JBXX", "JZGC", "GCHZ"});
   }
 }
@@ -189,7 +205,7 @@ TEST_F(EndToEndTest, F1InBidMode) {
   ExpectFields(*bills.Items(1), {{"Type", "2"}, {"OrdCode", "1"}, {"Name", "土方"}, {"Variable", "T1"},
                                  {"UID", keys_[4]}}, "part");
   ExpectFields(*bills.Items(2),
-               {{"Type", "8"}, {"Code", "500101001001"}, {"Name", "土方开挖"}, {"Unit", "m3"},
+               {{"Type", "8"}, {"OrdCode", "1"}, {"Code", "500101001001"}, {"Name", "土方开挖"}, {"Unit", "m3"},
                 {"Fomulas", "10+2.5"}, {"Quantity", 12.5}, {"Rate", 5.0}, {"Total", 62.5},
                 {"Mainflag", true}, {"LimitedRate", 0.0}, {"LimitedEquipmentRate", 0.0},
                 {"Variable", "Q1"}, {"DEID", 0.0}, {"UID", keys_[5]}},
@@ -214,20 +230,23 @@ TEST_F(EndToEndTest, F1InBidMode) {
   TOOUnitDataList& gchz = project_->GCHZ();
   ASSERT_EQ(gchz.Count(), 2);
   ExpectFields(*gchz.Items(0), {{"Name", "合计"}, {"Total", 12.5}, {"Level", 0.0}, {"FlagLock", 13.0},
-                                {"UID", keys_[10]}}, "GCHZ 1");
+                                {"UID", keys_[10]}, {"Price", kEmpty}, {"OrdCode", "1"},
+                                {"Variable", "YSST_GCHZ_HJ"}}, "GCHZ 1");
   ExpectFields(*gchz.Items(1), {{"Name", "建筑"}, {"Total", 0.0}, {"Level", 0.0}, {"FlagLock", 13.0},
-                                {"UID", keys_[11]}}, "GCHZ 2");
+                                {"UID", keys_[11]}, {"Price", kEmpty}}, "GCHZ 2");
 
   ASSERT_EQ(project_->CJHZ().Count(), 1);
   ExpectFields(*project_->CJHZ().Items(0),
                {{"OrdCode", "9"}, {"Code", "R1"}, {"Name", "人工"}, {"Unit", "工时"}, {"Quantity", 1.0},
                 {"Price", 8.5}, {"LimitedPrice", 9.0}, {"MaterialsBC", 0.0}, {"ResourceType", "1"},
-                {"ResourceMark", true}, {"FlagLock", 13.0}, {"UID", keys_[12]}},
+                {"ResourceMark", true}, {"FlagLock", 13.0}, {"UID", keys_[12]},
+                // not in the exchange table: the values of a new record
+                {"SupplyPrice", kEmpty}, {"YSPrice", kEmpty}},
                "CJHZ");
   TFSDDataList& fdj = project_->FDJ();
   ASSERT_EQ(fdj.Count(), 2);
   ExpectFields(*fdj.Items(0), {{"Code", "1"}, {"Name", "风"}, {"Unit", "m3"}, {"Fomulas", "f"},
-                               {"Total", static_cast<double>(NullInteger)}, {"FlagLock", 13.0},
+                               {"Total", kEmpty}, {"FlagLock", 13.0},
                                {"UID", keys_[13]}}, "FDJ 1");
   ExpectFields(*fdj.Items(1), {{"Code", "2"}, {"Name", "风2"}, {"Unit", "m3"}, {"Fomulas", "f"}, {"Total", 0.15},
                                {"FlagLock", 13.0}, {"UID", keys_[14]}}, "FDJ 2");
