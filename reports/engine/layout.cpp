@@ -412,6 +412,8 @@ class Preparer : public CompileScope, public EvalContext {
       PlaceOversize(img, left);
       return;
     }
+    // A splittable rich text that fits is placed whole with its band.
+    if (img.splittable) EmitSlice(img, left, y_ + img.richRect.top(), 0, img.richHeight);
     Emit(img, left, y_);
     y_ += img.height;
     if (img.height > 0) hasBody_ = true;

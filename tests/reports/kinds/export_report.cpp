@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 
+#include "app/ui/fonts.h"
 #include "checks/u_Check_Intf.h"
 #include "data/uMXData.h"
 #include "data/ut_Global.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  LoadFontAliases(std::string(MORVEX_SOURCE_DIR) + "resources/fonts/morvex-fonts.conf");
+  InstallFontSubstitutions();
   const std::string out = fs::absolute(argv[1]).string() + "/";
   const bool empty = argc > 2 && std::string(argv[2]) == "--empty";
   testsupport::TempDir dir;
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
   InstallUi(&ui);
   InitGlobals(dir.path() + "app/");
   fs::create_directories(g_AppPath);
-  for (const char* folder : {"招标报表", "投标报表", "检查报表", "fonts"}) {
+  for (const char* folder : {"招标报表", "投标报表", "检查报表"}) {
     std::error_code ec;
     fs::copy(std::string(MORVEX_PROGRAM_DIR) + folder, g_AppPath + folder, fs::copy_options::recursive, ec);
   }

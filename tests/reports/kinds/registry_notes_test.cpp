@@ -157,3 +157,27 @@ TEST(Notes, RichObjectGetsTheFormattedNotes) {
 
 }  // namespace
 }  // namespace morvex
+
+namespace morvex {
+namespace {
+
+// Short notes fit on the first page: the rich text is placed whole with its band.
+TEST(Notes, ShortNotesInASplittableRichTextPrint) {
+  rpt::test::EnsureGui();
+  rpt::Report report;
+  report.loadFromBytes(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Report version="1"><Page><Band kind="reportSummary" height="10" stretch="1">
+<RichText name="Rich1" left="0" top="0" width="100" height="10" split="1"/>
+</Band></Page></Report>)", "t");
+  NotesChild child;
+  child.bidRtf = "{\\rtf1\\ansi\\ansicpg936 short\\par}";
+  PutNotes(report, child, NotesSource::kBidNotes);
+  report.prepare();
+  ASSERT_EQ(report.prepared().pages.size(), 1u);
+  int rich = 0;
+  for (const rpt::DLItem& item : report.prepared().pages[0].items) rich += std::holds_alternative<rpt::DLRichText>(item);
+  EXPECT_EQ(rich, 1);
+}
+
+}  // namespace
+}  // namespace morvex
