@@ -5,6 +5,7 @@
 
 #include <QPrinter>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -307,6 +308,28 @@ TEST_F(TemplateTest, TextsAtFullCapacityPrintWhole) {
       if (ch != '\n' && ch != ' ') raw += ch;
     for (const std::string& tail : c.tails) EXPECT_NE(raw.find(tail), std::string::npos) << c.key << " " << tail;
   }
+}
+
+TEST_F(TemplateTest, FullBillNamesPrintWholeOverPages) {
+  FillFixtureProject(*db_);
+  TFBFXRecord& r = *db_->JZGC().Items(2)->Data();  // "一般土方开挖"
+  const std::string tailName = "甲乙丙丁戊己庚辛壬ab", tailAttr = "子丑寅卯辰巳午未申a";
+  std::string name, attr;
+  for (int i = 0; i < 1014; ++i) name += "水", attr += "土";
+  name = ToGbk(name + tailName);                           // 2048 bytes, no NUL
+  attr = ToGbk(attr + tailAttr) + "\xD6";                  // 2048 bytes ending in a lone lead byte
+  ASSERT_EQ(name.size(), 2048u);
+  ASSERT_EQ(attr.size(), 2048u);
+  std::memcpy(r.Name.Bytes, name.data(), 2048);
+  std::memcpy(r.Attr.Bytes, attr.data(), 2048);
+  const std::string part = ExportPart(g_AppPath + "招标报表/表2-04 分类分项工程量清单（建筑工程）.fr3", "JZGC", 0);
+  ASSERT_TRUE(QpdfCheck(part));
+  EXPECT_GE(PdfPages(part), 2);
+  std::string raw;
+  for (char ch : rpt::test::Run("pdftotext -raw " + rpt::test::Quote(part) + " - 2>/dev/null"))
+    if (ch != '\n' && ch != ' ') raw += ch;
+  EXPECT_NE(raw.find("甲乙丙丁戊己庚辛壬ab"), std::string::npos);
+  EXPECT_NE(raw.find("子丑寅卯辰巳午未申a"), std::string::npos);
 }
 
 }  // namespace
