@@ -51,9 +51,11 @@ class Composition {
 
   bool pending() const { return pending_ >= 0; }
 
-  void start(int id) {
+  // `row` is where the bill row with "ID" `id` will stand in the bill data set.
+  void start(int id, int row) {
     collecting_ = true;
     pending_ = id;
+    pendingRow_ = row;
     installation_.clear();
     equipment_.clear();
     installationSum_ = equipmentSum_ = 0;
@@ -87,7 +89,15 @@ class Composition {
     const int id = pending_;
     pending_ = -1;
     if (dealDJZC_) return;
-    if (!bill_.locate("ID", rpt::Value(id))) return;
+    // The row is found by its "ID"; rows are only appended, so it is normally where it
+    // was appended, and a search is the fallback.
+    const int idField = bill_.fieldIndex("ID");
+    const rpt::Value key(id);
+    if (pendingRow_ >= 0 && pendingRow_ < bill_.recordCount() && rpt::KeysEqual(bill_.at(pendingRow_, idField), key)) {
+      bill_.moveTo(pendingRow_);
+    } else if (!bill_.locate("ID", key)) {
+      return;
+    }
     std::string inst = installation_, equ = equipment_;
     if (installationSum_ > 0) join(inst, kinds::CompositionNumber(installationSum_));
     if (equipmentSum_ > 0) join(equ, kinds::CompositionNumber(equipmentSum_));
@@ -106,6 +116,7 @@ class Composition {
   const bool dealDJZC_;
   bool collecting_ = false;
   int pending_ = -1;
+  int pendingRow_ = -1;
   std::string installation_, equipment_;
   double installationSum_ = 0, equipmentSum_ = 0;
 };
@@ -128,7 +139,7 @@ void FillBillListReport(TMXDataBase& project, BillDataSets sets, bool dealDJZC) 
       if (!quota && composition.pending()) composition.write();
       if (kind == "7" || kind == "8" || kind == "9") {
         if (r.Total != 0 && r.EquipmentTotal != 0) {
-          composition.start(p);
+          composition.start(p, sets.bill.recordCount());
         } else {
           composition.stop();
         }

@@ -126,4 +126,8 @@ void TCheckReport::PrintReport(int index, IChildD* child) {
   if (LoadRules()) TReportBase::PrintReport(index, child);
 }
 
+void TCheckReport::PrintToPdfPrinter(int index, IChildD* child) {
+  if (LoadRules()) TReportBase::PrintToPdfPrinter(index, child);
+}
+
 }  // namespace morvex

@@ -60,6 +60,7 @@ class TCheckReport : public TReportBase {
   void DesignReport(IChildD* child) override;
   void ExportPdf(int index, IChildD* child) override;
   void PrintReport(int index, IChildD* child) override;
+  void PrintToPdfPrinter(int index, IChildD* child) override;
 
   // Where the findings come from; the check manager's by default.
   const TCheckResults* Findings = nullptr;

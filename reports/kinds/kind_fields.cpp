@@ -97,8 +97,4 @@ std::optional<std::int32_t> KindNumber(std::string_view kind) {
   return n;
 }
 
-std::string RecordText(const TDataItem& item, std::string_view name) {
-  return FieldValue(FieldByName(item.Layout(), name), item.Buffer()).text();
-}
-
 }  // namespace morvex::kinds

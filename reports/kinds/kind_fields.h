@@ -88,8 +88,5 @@ void AppendBlankRows(rpt::MemDataSet& ds, int count,
 // leading blanks, an optional sign, then decimal digits and nothing else).
 std::optional<std::int32_t> KindNumber(std::string_view kind);
 
-// The stored bytes of a record's text field `name`, decoded (see FieldValue).
-std::string RecordText(const TDataItem& item, std::string_view name);
-
 }  // namespace kinds
 }  // namespace morvex
