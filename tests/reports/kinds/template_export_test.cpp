@@ -60,7 +60,9 @@ TEST_F(TemplateTest, EveryTemplateExportsAnEmptyProject) {
     ASSERT_TRUE(QpdfCheck(part));
     const std::string text = Squeeze(PdfText(part));
     for (const std::string& line : TitleLines(t.name)) EXPECT_NE(text.find(Squeeze(line)), std::string::npos) << line;
-    if (t.key != "JBXXEX") EXPECT_NE(text.find("工程名称："), std::string::npos);
+    if (t.key == "JBXXEX") continue;
+    EXPECT_NE(text.find("工程名称："), std::string::npos);
+    EXPECT_NE(text.find(t.key == "GCLQDEX" ? "定额ID" : "序号"), std::string::npos) << "captions";
   }
 }
 
