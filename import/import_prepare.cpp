@@ -7,6 +7,27 @@
 #include "import/import_mode.h"
 
 namespace morvex {
+namespace {
+
+// Tender mode empties the list; bid mode keeps its rows and lets `reset` clear, row
+// by row, the values the file brings again.
+template <class List, class Reset>
+void ClearOrReset(List& list, bool tenderMode, Reset reset) {
+  if (tenderMode) {
+    list.Clear();
+    return;
+  }
+  for (int i = 0; i < list.Count(); ++i) reset(*list.Items(i)->Data());
+}
+
+// Quantity and prices of a main material or owner-supplied machine.
+void ResetMaterialPrices(TRCJUnitRecord& r) {
+  r.Quantity = 0;
+  r.Price = 0;
+  r.LimitedPrice = 0;
+}
+
+}  // namespace
 
 void TJBXXPerpare::Prepare(TJBXXDataList& list, bool tenderMode) {
   if (!tenderMode) return;
@@ -33,65 +54,33 @@ void TFBFXPerpare::Prepare(TFBFXDataList& list, bool tenderMode) {
 }
 
 void TQTXMPerpare::Prepare(TOOUnitDataList& list, bool tenderMode) {
-  if (tenderMode) {
-    list.Clear();
-    return;
-  }
-  for (int i = 0; i < list.Count(); ++i) {
-    TOOUnitRecord& r = *list.Items(i)->Data();
-    if (!IsImportTarget(r.FlagLock)) continue;
+  ClearOrReset(list, tenderMode, [](TOOUnitRecord& r) {
+    if (!IsImportTarget(r.FlagLock)) return;
     r.Price = 0;
     r.Quantity.Set("");
     r.Total = 0;
-  }
+  });
 }
 
 void TGCHZPerpare::Prepare(TOOUnitDataList& list, bool tenderMode) {
-  if (tenderMode) {
-    list.Clear();
-    return;
-  }
-  for (int i = 0; i < list.Count(); ++i) list.Items(i)->Data()->Total = 0;
+  ClearOrReset(list, tenderMode, [](TOOUnitRecord& r) { r.Total = 0; });
 }
 
 void TLXXMPerpare::Prepare(TOOUnitDataList& list, bool /*tenderMode*/) { list.Clear(); }
 
 void TZYCLPerpare::Prepare(TRCJUnitDataList& list, bool tenderMode) {
-  if (tenderMode) {
-    list.Clear();
-    return;
-  }
-  for (int i = 0; i < list.Count(); ++i) {
-    TRCJUnitRecord& r = *list.Items(i)->Data();
-    r.Quantity = 0;
-    r.Price = 0;
-    r.LimitedPrice = 0;
-  }
+  ClearOrReset(list, tenderMode, ResetMaterialPrices);
 }
 
 void TJGCLPerpare::Prepare(TRCJUnitDataList& list, bool tenderMode) {
-  if (tenderMode) {
-    list.Clear();
-    return;
-  }
-  for (int i = 0; i < list.Count(); ++i) {
-    TRCJUnitRecord& r = *list.Items(i)->Data();
+  ClearOrReset(list, tenderMode, [](TRCJUnitRecord& r) {
     r.Quantity = 0;
     r.YSPrice = 0;
-  }
+  });
 }
 
 void TJGJXPerpare::Prepare(TRCJUnitDataList& list, bool tenderMode) {
-  if (tenderMode) {
-    list.Clear();
-    return;
-  }
-  for (int i = 0; i < list.Count(); ++i) {
-    TRCJUnitRecord& r = *list.Items(i)->Data();
-    r.Quantity = 0;
-    r.Price = 0;
-    r.LimitedPrice = 0;
-  }
+  ClearOrReset(list, tenderMode, ResetMaterialPrices);
 }
 
 }  // namespace morvex
