@@ -39,39 +39,18 @@ auto Guarded(F&& f) -> decltype(f()) {
 }
 
 // The reader: owns the database file and deletes it with its last reference.
-class TExterior : public I_Exterior {
+class TExterior : public RefCounted<TExterior, I_Exterior> {
  public:
   explicit TExterior(std::string fileName) : fileName_(std::move(fileName)) {}
-
-  std::int32_t QueryInterface(const Guid& iid, void** object) override {
-    if (!object) return kResultNoInterface;
-    if (iid == kIidExterior || iid == kIidUnknownLike) {
-      *object = static_cast<I_Exterior*>(this);
-      AddRef();
-      return kResultOk;
-    }
-    *object = nullptr;
-    return kResultNoInterface;
-  }
-  std::uint32_t AddRef() override { return ++count_; }
-  std::uint32_t Release() override {
-    std::uint32_t left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
   virtual ~TExterior() {
     database_.reset();
     std::error_code ec;
     std::filesystem::remove(fileName_, ec);
   }
 
+ protected:
   std::string fileName_;
   std::unique_ptr<TDataBaseFile> database_;
-
- private:
-  std::uint32_t count_ = 0;
 };
 
 class TXMLExterior final : public TExterior {
@@ -173,18 +152,6 @@ class TXMLExterior final : public TExterior {
   }
 };
 
-// Holds a reference for the length of a call.
-template <class T>
-struct Held {
-  explicit Held(T* p) : p_(p) {
-    if (p_) p_->AddRef();
-  }
-  ~Held() {
-    if (p_) p_->Release();
-  }
-  T* p_;
-};
-
 }  // namespace
 
 IUnknownLike* OpenExteriorReader(const std::string& databaseFile) {
@@ -195,7 +162,7 @@ IUnknownLike* OpenExteriorReader(const std::string& databaseFile) {
 
 IUnknownLike* RunExterior(IDataPush* push, const std::string& fileName) {
   if (!push) throw Error("没有给出工程数据接口");
-  Held<IDataPush> holdPush(push);
+  const RefPtr<IDataPush> holdPush(push);  // held for the length of the call
   std::string path = ProgramFolder() + "IOTemp.mdb";
 
   // A database left by an earlier run must go: rows of that run must never be

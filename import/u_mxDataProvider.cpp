@@ -13,42 +13,9 @@
 namespace morvex {
 namespace {
 
-// Counts references; frees the object with the last Release.
-template <class Interface>
-class RefCounted : public Interface {
- public:
-  std::uint32_t AddRef() override { return ++count_; }
-  std::uint32_t Release() override {
-    std::uint32_t left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~RefCounted() = default;
-  // Answers the interface `own` and the base interface.
-  std::int32_t Answer(const Guid& iid, const Guid& own, void** object) {
-    if (!object) return kResultNoInterface;
-    if (iid == own || iid == kIidUnknownLike) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return kResultOk;
-    }
-    *object = nullptr;
-    return kResultNoInterface;
-  }
-
- private:
-  std::uint32_t count_ = 0;
-};
-
-class TDataProvider final : public RefCounted<IDataProvider> {
+class TDataProvider final : public RefCounted<TDataProvider, IDataProvider> {
  public:
   explicit TDataProvider(TMXDataBase& project) : project_(project) {}
-
-  std::int32_t QueryInterface(const Guid& iid, void** object) override {
-    return Answer(iid, kIidDataProvider, object);
-  }
 
   std::int32_t ReservedFill1(std::int32_t, IMemDataSet*) override { return kFillOk; }
   std::int32_t ReservedFill2(std::int32_t, IMemDataSet*) override { return kFillOk; }
@@ -147,13 +114,9 @@ class TDataProvider final : public RefCounted<IDataProvider> {
   TMXDataBase& project_;
 };
 
-class TDataPush final : public RefCounted<IDataPush> {
+class TDataPush final : public RefCounted<TDataPush, IDataPush> {
  public:
   explicit TDataPush(TMXDataBase& project) : project_(project) {}
-
-  std::int32_t QueryInterface(const Guid& iid, void** object) override {
-    return Answer(iid, kIidDataPush, object);
-  }
 
   IDataProvider* GetProvider() override {
     project_.SaveAll();  // the file holds what the lists hold when the library reads

@@ -123,6 +123,19 @@ class I_Exterior : public IUnknownLike {
   ~I_Exterior() = default;
 };
 
+template <>
+struct InterfaceId<IDataPush> {
+  static constexpr Guid value = kIidDataPush;
+};
+template <>
+struct InterfaceId<IDataProvider> {
+  static constexpr Guid value = kIidDataProvider;
+};
+template <>
+struct InterfaceId<I_Exterior> {
+  static constexpr Guid value = kIidExterior;
+};
+
 // The library's exports, resolved with dlsym by these names.
 //
 // Exterior: reads the exchange file `fileName` (a UTF-8 path) into "IOTemp.mdb" in

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "platform/guid.h"
@@ -44,6 +45,84 @@ class IUnknownLike {
 
  protected:
   ~IUnknownLike() = default;
+};
+
+// The identifier of each boundary interface, as `InterfaceId<I>::value`. The
+// header that declares an interface specialises this template next to it; an
+// interface without a specialisation cannot be named in RefCounted.
+template <class Interface>
+struct InterfaceId;
+
+template <>
+struct InterfaceId<IUnknownLike> {
+  static constexpr Guid value = kIidUnknownLike;
+};
+
+// The reference counting and QueryInterface of an object that implements the
+// boundary interfaces `Interfaces` (one or more). `Derived` is the class built
+// on it: it is what the last Release deletes, so it must be final or have a
+// virtual destructor, and its destructor must be reachable from here (public,
+// or RefCounted a friend).
+//
+// The count starts at `initialCount` (0 by default: the maker then takes the
+// first reference with AddRef; 1 when the object is born holding it). AddRef
+// and Release return the new count, and Release deletes the object when the
+// count drops to zero. As every boundary object, it is used on one thread and
+// nothing is locked.
+//
+// QueryInterface answers kIidUnknownLike (with the base interface of the first
+// of `Interfaces`) and the identifier of each of `Interfaces`, storing the
+// pointer to exactly that interface and taking a reference for the caller.
+// Interfaces the object reaches only as bases of these are not answered. Any
+// other identifier stores nullptr and returns kResultNoInterface, as does a
+// null `object` (which is left alone).
+template <class Derived, class... Interfaces>
+class RefCounted : public Interfaces... {
+  static_assert(sizeof...(Interfaces) > 0, "RefCounted needs at least one interface");
+  static_assert((std::is_base_of_v<IUnknownLike, Interfaces> && ...),
+                "RefCounted implements boundary interfaces only");
+
+ public:
+  std::int32_t QueryInterface(const Guid& iid, void** object) override {
+    if (!object) return kResultNoInterface;
+    using Base = typename FirstOf<Interfaces...>::type;
+    void* found = nullptr;
+    if (iid == kIidUnknownLike)
+      found = static_cast<IUnknownLike*>(static_cast<Base*>(this));
+    else
+      ((found = Match<Interfaces>(iid)) || ...);
+    *object = found;
+    if (!found) return kResultNoInterface;
+    AddRef();
+    return kResultOk;
+  }
+  std::uint32_t AddRef() override { return ++count_; }
+  std::uint32_t Release() override {
+    static_assert(std::is_final_v<Derived> || std::has_virtual_destructor_v<Derived>,
+                  "the last Release deletes Derived: make it final or its destructor virtual");
+    const std::uint32_t left = --count_;
+    if (left == 0) delete static_cast<Derived*>(this);
+    return left;
+  }
+
+ protected:
+  explicit RefCounted(std::uint32_t initialCount = 0) : count_(initialCount) {}
+  ~RefCounted() = default;
+
+ private:
+  template <class First, class... Rest>
+  struct FirstOf {
+    using type = First;
+  };
+
+  // The object as the interface `I` when `iid` names it, else nullptr. The cast
+  // to `I*` comes first: with several interfaces each sits at its own address.
+  template <class I>
+  void* Match(const Guid& iid) {
+    return iid == InterfaceId<I>::value ? static_cast<void*>(static_cast<I*>(this)) : nullptr;
+  }
+
+  std::uint32_t count_;
 };
 
 // Holds one reference to a boundary interface and releases it when destroyed.

@@ -18,26 +18,10 @@ namespace {
 
 int g_live = 0;
 
-class FakeProvider final : public IDataProvider {
+class FakeProvider final : public RefCounted<FakeProvider, IDataProvider> {
  public:
   explicit FakeProvider(FakeProject& project) : project_(project) { ++g_live; }
   ~FakeProvider() { --g_live; }
-
-  std::int32_t QueryInterface(const Guid& iid, void** object) override {
-    if (iid == kIidDataProvider || iid == kIidUnknownLike) {
-      *object = static_cast<IDataProvider*>(this);
-      AddRef();
-      return kResultOk;
-    }
-    *object = nullptr;
-    return kResultNoInterface;
-  }
-  std::uint32_t AddRef() override { return ++count_; }
-  std::uint32_t Release() override {
-    std::uint32_t left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   std::int32_t ReservedFill1(std::int32_t, IMemDataSet*) override { return 0; }
   std::int32_t ReservedFill2(std::int32_t, IMemDataSet*) override { return 0; }
@@ -107,29 +91,13 @@ class FakeProvider final : public IDataProvider {
   }
 
   FakeProject& project_;
-  std::uint32_t count_ = 0;
 };
 
-class FakePush final : public IDataPush {
+class FakePush final : public RefCounted<FakePush, IDataPush> {
  public:
   explicit FakePush(FakeProject& project) : project_(project) { ++g_live; }
   ~FakePush() { --g_live; }
 
-  std::int32_t QueryInterface(const Guid& iid, void** object) override {
-    if (iid == kIidDataPush || iid == kIidUnknownLike) {
-      *object = static_cast<IDataPush*>(this);
-      AddRef();
-      return kResultOk;
-    }
-    *object = nullptr;
-    return kResultNoInterface;
-  }
-  std::uint32_t AddRef() override { return ++count_; }
-  std::uint32_t Release() override {
-    std::uint32_t left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
   IDataProvider* GetProvider() override {
     ++project_.getProviderCalls;
     if (project_.failGetProvider) throw std::runtime_error("保存工程失败");
@@ -140,7 +108,6 @@ class FakePush final : public IDataPush {
 
  private:
   FakeProject& project_;
-  std::uint32_t count_ = 0;
 };
 
 }  // namespace

@@ -26,55 +26,32 @@ bool SameNoCase(const std::string& a, const char* b) {
   return true;
 }
 
-template <class Interface>
-class Counted : public Interface {
- public:
-  Counted() { ++g_live; }
-  std::uint32_t AddRef() override { return ++count_; }
-  std::uint32_t Release() override {
-    const std::uint32_t left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
+// Counts the stand-in objects alive while it lives.
+struct LiveMark {
+  LiveMark() { ++g_live; }
+  ~LiveMark() { --g_live; }
+  LiveMark(const LiveMark&) = delete;
+  LiveMark& operator=(const LiveMark&) = delete;
+};
 
- protected:
-  virtual ~Counted() { --g_live; }
+// Born with one reference, which belongs to the caller of its maker.
+class ObjectWithoutReader final : public RefCounted<ObjectWithoutReader, IUnknownLike> {
+ public:
+  ObjectWithoutReader() : RefCounted(1) {}
 
  private:
-  std::uint32_t count_ = 1;
+  LiveMark live_;
 };
 
-class ObjectWithoutReader final : public Counted<IUnknownLike> {
- public:
-  std::int32_t QueryInterface(const Guid& iid, void** object) override {
-    if (iid == kIidUnknownLike) {
-      *object = static_cast<IUnknownLike*>(this);
-      AddRef();
-      return kResultOk;
-    }
-    *object = nullptr;
-    return kResultNoInterface;
-  }
-};
-
-class FakeExterior final : public Counted<I_Exterior> {
+// Born with one reference, which belongs to the caller of its maker.
+class FakeExterior final : public RefCounted<FakeExterior, I_Exterior> {
  public:
   FakeExterior(std::vector<FakeExchangeRow> rows, std::string failIn)
-      : rows_(std::move(rows)), failIn_(std::move(failIn)) {
+      : RefCounted(1), rows_(std::move(rows)), failIn_(std::move(failIn)) {
     std::stable_sort(rows_.begin(), rows_.end(),
                      [](const FakeExchangeRow& a, const FakeExchangeRow& b) {
                        return a.table != b.table ? a.table < b.table : a.handle < b.handle;
                      });
-  }
-
-  std::int32_t QueryInterface(const Guid& iid, void** object) override {
-    if (iid == kIidExterior || iid == kIidUnknownLike) {
-      *object = static_cast<I_Exterior*>(this);
-      AddRef();
-      return kResultOk;
-    }
-    *object = nullptr;
-    return kResultNoInterface;
   }
 
   std::int32_t ReadProject(IMemDataSet* ds) override { return Read("ReadProject", E::Project, -1, ds); }
@@ -151,6 +128,7 @@ class FakeExterior final : public Counted<I_Exterior> {
 
   std::vector<FakeExchangeRow> rows_;
   std::string failIn_;
+  LiveMark live_;
 };
 
 std::vector<std::string> SplitTabs(const std::string& line) {
