@@ -9,13 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <pugixml.hpp>
 #include <string>
@@ -23,6 +19,7 @@
 #include <vector>
 
 #include "bench/exchange/bench_project.h"
+#include "bench/exchange/bench_run.h"
 #include "bench/exchange/exchange_file_generator.h"
 #include "exchange/exchange_env.h"
 #include "exchange/exterior.h"
@@ -37,7 +34,6 @@ namespace ex = morvex::exchange;
 
 std::string g_root;
 std::size_t g_megabytes = 50;
-std::map<std::string, double> g_best;
 struct File {
   std::string path;
   morvex::bench::ExchangeFileKeys keys;
@@ -59,17 +55,6 @@ const File& FileOf(int factor) {
   return g_files[factor] = std::move(f);
 }
 
-void Measure(benchmark::State& state, const std::string& name, const std::function<void()>& run) {
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    auto it = g_best.find(name);
-    if (it == g_best.end() || seconds < it->second) g_best[name] = seconds;
-  }
-}
-
 // One Exterior; the reader is released after the clock stops (it deletes the file).
 morvex::IUnknownLike* RunExterior(const File& file) {
   morvex::IDataPush* push = morvex::bench::NewBenchPush(file.keys, g_root);
@@ -80,14 +65,10 @@ morvex::IUnknownLike* RunExterior(const File& file) {
 
 void BM_Exterior(benchmark::State& state, int factor) {
   const File& file = FileOf(factor);
+  const std::string name = "Exterior x" + FormatGeneral(static_cast<double>(factor));
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    morvex::IUnknownLike* reader = RunExterior(file);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    std::string name = "Exterior x" + FormatGeneral(static_cast<double>(factor));
-    auto it = g_best.find(name);
-    if (it == g_best.end() || seconds < it->second) g_best[name] = seconds;
+    morvex::IUnknownLike* reader = nullptr;
+    morvex::bench::TimeOnce(state, name, [&] { reader = RunExterior(file); });
     reader->Release();
   }
 }
@@ -179,11 +160,12 @@ void Baseline(const File& file) {
 void BM_Baseline(benchmark::State& state) {
   const File& file = FileOf(1);
   CaptureRows(file);
-  Measure(state, "baseline", [&] { Baseline(file); });
+  for (auto _ : state) morvex::bench::TimeOnce(state, "baseline", [&] { Baseline(file); });
 }
 
 void CloseNote() {
-  double a = g_best["Exterior x1"], b = g_best["baseline"], a2 = g_best["Exterior x2"];
+  using morvex::bench::BestSeconds;
+  const double a = BestSeconds("Exterior x1"), b = BestSeconds("baseline"), a2 = BestSeconds("Exterior x2");
   std::printf("\nExterior on %s MB: %s s; baseline (iconv + pugixml + prepared inserts): %s s; "
               "ratio %s (target <= 2)\n",
               FormatGeneral(static_cast<double>(g_megabytes)).c_str(), FormatGeneral(a).c_str(),
@@ -196,32 +178,20 @@ void CloseNote() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--mb") == 0 && i + 1 < argc) {
-      double mb = 0;
-      if (morvex::TryStrToFloat(argv[++i], mb) && mb > 0) g_megabytes = static_cast<std::size_t>(mb);
-      continue;
-    }
-    args.push_back(argv[i]);
-  }
-  char pattern[] = "/tmp/morvex-exchange-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  g_root = std::string(pattern) + "/";
+  std::vector<char*> args = morvex::bench::TakeMegabytesOption(argc, argv, g_megabytes);
+  g_root = morvex::bench::MakeScratchFolder("morvex-exchange-bench");
+  if (g_root.empty()) return 1;
   ex::testing::SetProgramFolder(g_root);
 
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  // Rounds of one run each, taken in turn, so that a busy machine weighs on all alike;
-  // the closing note compares the fastest run of each.
+  // Rounds of one run each, taken in turn (see OneTimedRun).
   for (int round = 1; round <= 4; ++round) {
     std::string r = " #" + FormatGeneral(static_cast<double>(round));
-    benchmark::RegisterBenchmark(("Exterior" + r).c_str(), BM_Exterior, 1)
-        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-    benchmark::RegisterBenchmark(("iconv + pugixml + inserts" + r).c_str(), BM_Baseline)
-        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-    benchmark::RegisterBenchmark(("Exterior, twice the size" + r).c_str(), BM_Exterior, 2)
-        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+    using morvex::bench::OneTimedRun;
+    OneTimedRun(benchmark::RegisterBenchmark(("Exterior" + r).c_str(), BM_Exterior, 1));
+    OneTimedRun(benchmark::RegisterBenchmark(("iconv + pugixml + inserts" + r).c_str(), BM_Baseline));
+    OneTimedRun(benchmark::RegisterBenchmark(("Exterior, twice the size" + r).c_str(), BM_Exterior, 2));
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -12,17 +12,15 @@
 // Usage: import_bench [--mb N] [Google Benchmark options]   (N defaults to 50)
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/exchange/bench_run.h"
 #include "bench/exchange/exchange_file_generator.h"
 #include "data/mx_database.h"
 #include "data/ut_Global.h"
@@ -49,7 +47,6 @@ class SilentUi final : public morvex::IUi {
 std::string g_root;        // the generated file, the project and its saved copies
 std::string g_file;        // the generated exchange file
 std::size_t g_megabytes = 50;
-std::map<std::string, double> g_best;
 std::unique_ptr<morvex::TMXDataBase> g_project;
 std::string g_tenderResult;  // the container file after the tender import
 
@@ -109,12 +106,7 @@ void Run(benchmark::State& state, bool tender, bool endToEnd) {
     state.PauseTiming();
     SetUpProject(tender);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    endToEnd ? ImportEndToEnd() : ExteriorAlone();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    auto it = g_best.find(name);
-    if (it == g_best.end() || seconds < it->second) g_best[name] = seconds;
+    morvex::bench::TimeOnce(state, name, endToEnd ? ImportEndToEnd : ExteriorAlone);
   }
 }
 
@@ -133,8 +125,8 @@ void MakeTenderResult() {
 
 void CloseNote() {
   for (const char* mode : {"tender", "bid"}) {
-    const double a = g_best[std::string("Exterior ") + mode];
-    const double b = g_best[std::string("ImportFromFile ") + mode];
+    const double a = morvex::bench::BestSeconds(std::string("Exterior ") + mode);
+    const double b = morvex::bench::BestSeconds(std::string("ImportFromFile ") + mode);
     std::printf("%s mode, %s MB: Exterior alone %s s; ImportFromFile end to end %s s; ratio %s (target <= 3)\n",
                 mode, FormatGeneral(static_cast<double>(g_megabytes)).c_str(), FormatGeneral(a).c_str(),
                 FormatGeneral(b).c_str(), FormatGeneral(a > 0 ? b / a : 0).c_str());
@@ -144,18 +136,9 @@ void CloseNote() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--mb") == 0 && i + 1 < argc) {
-      double mb = 0;
-      if (morvex::TryStrToFloat(argv[++i], mb) && mb > 0) g_megabytes = static_cast<std::size_t>(mb);
-      continue;
-    }
-    args.push_back(argv[i]);
-  }
-  char pattern[] = "/tmp/morvex-import-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  g_root = std::string(pattern) + "/";
+  std::vector<char*> args = morvex::bench::TakeMegabytesOption(argc, argv, g_megabytes);
+  g_root = morvex::bench::MakeScratchFolder("morvex-import-bench");
+  if (g_root.empty()) return 1;
   morvex::InitGlobals(fs::read_symlink("/proc/self/exe").parent_path().string() + "/");
   static SilentUi ui;
   morvex::InstallUi(&ui);
@@ -168,18 +151,14 @@ int main(int argc, char** argv) {
 
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  // Rounds of one run each, taken in turn, so that a busy machine weighs on all alike;
-  // the closing note compares the fastest run of each.
+  // Rounds of one run each, taken in turn (see OneTimedRun).
   for (int round = 1; round <= 3; ++round) {
     const std::string r = " #" + FormatGeneral(static_cast<double>(round));
     for (bool tender : {true, false})
       for (bool endToEnd : {false, true})
-        benchmark::RegisterBenchmark(
+        morvex::bench::OneTimedRun(benchmark::RegisterBenchmark(
             (std::string(endToEnd ? "ImportFromFile" : "Exterior") + (tender ? " tender" : " bid") + r).c_str(),
-            Run, tender, endToEnd)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
+            Run, tender, endToEnd));
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
