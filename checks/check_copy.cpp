@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/fs/atomic_file.h"
@@ -50,7 +51,18 @@ bool CopyBytesOver(int fd, const std::string& target) {
   }
 }
 
+// Edits of the check copy; the engine runs on one thread.
+std::uint64_t g_copyEdits = 0;
+
 }  // namespace
+
+void WriteCheckCopyValue(double& field, double value) {
+  if (std::memcmp(&field, &value, sizeof value) == 0) return;
+  field = value;
+  ++g_copyEdits;
+}
+
+std::uint64_t CheckCopyEditCount() { return g_copyEdits; }
 
 bool CopyToCheckFile(const std::string& source, const std::string& target) {
   const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,7 @@
 // Copying the project's table container file to the check copy.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace morvex {
@@ -14,5 +15,14 @@ namespace morvex {
 // Returns false, leaving `target` as it was, when the source is missing or not a
 // regular file or every way fails.
 bool CopyToCheckFile(const std::string& source, const std::string& target);
+
+// Writes `value` into `field`, a number of a row of the check copy, and counts the
+// write as an edit of the copy when the stored bits change. Every correction a check
+// makes in the copy goes through here: a run whose checks changed nothing leaves the
+// copy as the project's own bytes and need not save it.
+void WriteCheckCopyValue(double& field, double value);
+
+// The number of edits counted so far; a run compares it before and after its checks.
+std::uint64_t CheckCopyEditCount();
 
 }  // namespace morvex

@@ -1,8 +1,10 @@
 // The expression check and its write-back of corrected totals.
 #include "checks/u_Expression.h"
 
+
 #include <cmath>
 
+#include "checks/check_copy.h"
 #include "checks/check_text.h"
 #include "checks/number_text.h"
 #include "checks/u_ExpressionParser.h"
@@ -51,8 +53,8 @@ void TExpression::WriteBackValue(const TVariable& variable, double value) {
   if (group == "JZBF" || group == "JDBF" || group == "JSBF" || group == "LSBF") {
     auto* bill = dynamic_cast<TFBFXDataItem*>(variable.DataItem);
     if (bill == nullptr) return;
-    if (key == group + ".JAHJ") bill->Data()->Total = value;
-    if (key == group + ".SBHJ") bill->Data()->EquipmentTotal = value;
+    if (key == group + ".JAHJ") WriteCheckCopyValue(bill->Data()->Total, value);
+    if (key == group + ".SBHJ") WriteCheckCopyValue(bill->Data()->EquipmentTotal, value);
     return;
   }
   const bool written = group == "GCHZ" ||
@@ -62,7 +64,7 @@ void TExpression::WriteBackValue(const TVariable& variable, double value) {
                                             key == "LXGZ.CL" || key == "LXGZ.JX"));
   if (!written) return;
   auto* row = dynamic_cast<TOOUnitDataItem*>(variable.DataItem);
-  if (row != nullptr) row->Data()->Total = value;
+  if (row != nullptr) WriteCheckCopyValue(row->Data()->Total, value);
 }
 
 void RegisterExpressionChecks(TCheckFactory& factory) {

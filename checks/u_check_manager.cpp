@@ -155,11 +155,14 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
     return false;
   }
   Report(0, rules->Count(), kInitText);
+  const std::uint64_t editsBefore = CheckCopyEditCount();
   RunPass(*rules, /*expressionPass=*/false, child);
   LetEventsRun();
   calculators_.CalculateAll(child, checkData_.get(), progress_);
   RunPass(*rules, /*expressionPass=*/true, child);
-  checkData_->SaveAll(progress_, /*syncToDisk=*/false);
+  // A copy that no check corrected still holds the project's bytes: saving it would
+  // write the same tables again.
+  if (CheckCopyEditCount() != editsBefore) checkData_->SaveAll(progress_, /*syncToDisk=*/false);
   return true;
 }
 

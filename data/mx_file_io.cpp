@@ -112,6 +112,7 @@ void TFileIO::WriteTables(std::span<const TTableRef> tables, const TCheckProgres
   }
 
   AtomicFileWriter writer(fileName_, syncToDisk);
+  writer.Reserve(static_cast<unsigned long long>(offset));
   TAtomicWriteStream out(writer);
   const TFileHeader header =
       MakeHeader(dir.header.SaveCounter + static_cast<std::uint32_t>(tables.size()),

@@ -1,9 +1,11 @@
 // The shared routines of the built-in checks.
 #include "checks/builtin/builtin_base.h"
 
+
 #include <cfloat>
 #include <cmath>
 
+#include "checks/check_copy.h"
 #include "checks/check_text.h"
 #include "checks/number_text.h"
 #include "data/ut_Global.h"
@@ -111,7 +113,7 @@ bool StoreRecomputed(double& field, long double value) {
   if (!std::isfinite(value) || std::fabs(value) > static_cast<long double>(DBL_MAX)) return false;
   const double stored = static_cast<double>(value);
   if (!std::isfinite(stored)) return false;
-  field = stored;
+  WriteCheckCopyValue(field, stored);
   return true;
 }
 

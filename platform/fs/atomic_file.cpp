@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "platform/error.h"
 
@@ -172,6 +173,15 @@ void AtomicFileWriter::Flush() {
   const std::size_t n = used_;
   used_ = 0;
   WriteOut(std::string_view(buffer_.data(), n));
+}
+
+void AtomicFileWriter::Reserve(unsigned long long bytes) {
+  if (fd_ < 0) Fail(path_, EBADF);
+  if (bytes == 0 || bytes > static_cast<unsigned long long>(std::numeric_limits<off_t>::max())) return;
+  // The file keeps the size of what is written; only its blocks are set aside.
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) return;
+  const int err = errno;
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG) Abandon(err);
 }
 
 void AtomicFileWriter::Write(std::string_view bytes) {

@@ -31,6 +31,11 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
+  // Tells the writer how many bytes the new content will hold, so that the file
+  // system allocates them at once rather than page by page; a disk too full for them
+  // fails here (throwing as Write does) before anything is written. Optional, and
+  // without effect where the file system cannot allocate ahead.
+  void Reserve(unsigned long long bytes);
   // Appends bytes to the new content.
   void Write(std::string_view bytes);
   // Makes the new content the file's. Nothing may be written afterwards.

@@ -327,6 +327,28 @@ TEST_F(RunTest, RuleFolderBySideAndKind) {
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{"缺失[]文件夹"});
 }
 
+TEST_F(RunTest, TheCopyIsSavedOnlyWhenACheckCorrectedIt) {
+  WriteRules(Rule("Expression1", "[JZBF.JAHJ]=[JZBF.JAHJ~]"));
+  // Nothing to correct: the copy keeps the project's bytes (a save would count itself
+  // in the file's header).
+  WriteBuildingWorks(1000);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Results().Count(), 0);
+  EXPECT_TRUE(ReadBytes(CopyFile()) == ReadBytes(ProjectFile()));
+  // A correction: the copy is saved with it, the project stays as it was.
+  WriteBuildingWorks(1200);
+  const std::string project = ReadBytes(ProjectFile());
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Results().Count(), 1);
+  EXPECT_FALSE(ReadBytes(CopyFile()) == project);
+  EXPECT_DOUBLE_EQ(CopyValue("JZGC", 0), 1000);
+  EXPECT_TRUE(ReadBytes(ProjectFile()) == project);
+  // The same correction found again on a copy already corrected in memory changes
+  // nothing there, yet the new copy needs it: the run counts the write on each copy.
+  ASSERT_TRUE(Run());
+  EXPECT_DOUBLE_EQ(CopyValue("JZGC", 0), 1000);
+}
+
 TEST_F(RunTest, NothingIsWrittenOutsideTheWorkingFolder) {
   WriteBuildingWorks(1000.6);
   WriteRules(Rule("Expression1", "[JZBF.JAHJ]=[JZBF.JAHJ~]"));

@@ -47,6 +47,18 @@ TEST_F(AtomicWriter, StreamsPiecesOfAnySize) {
   EXPECT_EQ(Entries(), std::set<std::string>{"f.dat"});
 }
 
+TEST_F(AtomicWriter, AReservedSizeNeverChangesTheFileSize) {
+  // The file holds what was written, whether the reservation was larger or smaller.
+  for (const unsigned long long reserved : {0ull, 10ull, 1ull << 20, 16ull << 20}) {
+    const std::string path = dir_ / "f.dat";
+    AtomicFileWriter w(path);
+    w.Reserve(reserved);
+    w.Write(std::string(70000, 'r'));
+    w.Commit();
+    EXPECT_EQ(std::filesystem::file_size(path), 70000u) << reserved;
+  }
+}
+
 TEST_F(AtomicWriter, AnUncommittedWriterLeavesTheOldFile) {
   const std::string path = dir_ / "f.dat";
   testsupport::WriteBytes(path, "old");
