@@ -1,7 +1,9 @@
 // The check run of the check manager.
 #include "checks/u_check_manager.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "checks/check_copy.h"
 #include "checks/check_text.h"
@@ -122,7 +124,12 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
   LetEventsRun();
   StepProgress(1);
   Report(0, 3, kInitText);
-  if (!CopyToCheckFile(source, copy)) {
+  // Held open while the new copy replaces it, so that dropping the previous copy's
+  // cached pages happens on the background thread rather than inside the rename.
+  const int previousCopy = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool copied = CopyToCheckFile(source, copy);
+  closer_.CloseLater(previousCopy);
+  if (!copied) {
     ShowInfoMsg("复制[" + source + "]文件失败", kCaption);
     return false;
   }
