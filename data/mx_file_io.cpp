@@ -26,6 +26,10 @@ class TAtomicWriteStream : public TWriteStream {
     writer_.Write(std::string_view(static_cast<const char*>(data), n));
     pos_ += static_cast<std::int64_t>(n);
   }
+  void WriteKept(const void* data, std::size_t n) override {
+    writer_.WriteKept(std::string_view(static_cast<const char*>(data), n));
+    pos_ += static_cast<std::int64_t>(n);
+  }
 
  private:
   AtomicFileWriter& writer_;

@@ -126,7 +126,7 @@ void TDataList::SaveToStream(TTableEntry& entry, TWriteStream& stream) const {
   entry.Version = verControl_->Version();
   entry.Offset = stream.Position();
   const auto size = static_cast<std::size_t>(verControl_->RecordSize());
-  for (const auto& item : items_) stream.Write(item->Buffer(), size);
+  for (const auto& item : items_) stream.WriteKept(item->Buffer(), size);
   entry.Size = stream.Position() - entry.Offset;
 }
 

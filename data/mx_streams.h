@@ -48,6 +48,9 @@ class TWriteStream {
  public:
   virtual ~TWriteStream() = default;
   virtual void Write(const void* data, std::size_t n) = 0;
+  // Writes bytes that stay valid and unchanged until the stream's file is complete
+  // (records of the lists being saved); a stream may write them without copying.
+  virtual void WriteKept(const void* data, std::size_t n) { Write(data, n); }
   std::int64_t Position() const { return pos_; }
 
  protected:

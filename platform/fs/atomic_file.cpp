@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +115,8 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
 
 namespace {
 constexpr std::size_t kWriterBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kMaxPieces = 1024;                   // IOV_MAX on Linux
+constexpr std::size_t kFlushBytes = std::size_t{4} << 20;  // queued before a write at most
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, bool syncToDisk)
@@ -169,10 +172,49 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
 }
 
 void AtomicFileWriter::Flush() {
-  if (used_ == 0) return;
-  const std::size_t n = used_;
+  if (pieces_.empty()) return;
+  if (g_failAfter.load() >= 0) {
+    // A failure is being injected: piece by piece, where WriteOut counts the bytes.
+    for (const std::string_view piece : pieces_) WriteOut(piece);
+  } else {
+    std::vector<iovec> iov;
+    iov.reserve(pieces_.size());
+    for (const std::string_view piece : pieces_)
+      iov.push_back({const_cast<char*>(piece.data()), piece.size()});
+    std::size_t first = 0;
+    while (first < iov.size()) {
+      const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, kMaxPieces));
+      ssize_t n = ::writev(fd_, iov.data() + first, count);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Abandon(errno);
+      }
+      written_ += static_cast<unsigned long long>(n);
+      // Past the pieces written whole, into the one written in part.
+      while (first < iov.size() && static_cast<std::size_t>(n) >= iov[first].iov_len) {
+        n -= static_cast<ssize_t>(iov[first].iov_len);
+        ++first;
+      }
+      if (first < iov.size()) {
+        iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + n;
+        iov[first].iov_len -= static_cast<std::size_t>(n);
+      }
+    }
+  }
+  pieces_.clear();
+  queued_ = 0;
   used_ = 0;
-  WriteOut(std::string_view(buffer_.data(), n));
+}
+
+void AtomicFileWriter::Queue(const char* data, std::size_t n) {
+  // A run of buffer_ that continues the last piece extends it.
+  const bool inBuffer = data >= buffer_.data() && data < buffer_.data() + buffer_.size();
+  if (inBuffer && !pieces_.empty() && pieces_.back().data() + pieces_.back().size() == data)
+    pieces_.back() = std::string_view(pieces_.back().data(), pieces_.back().size() + n);
+  else
+    pieces_.emplace_back(data, n);
+  queued_ += n;
+  if (pieces_.size() >= kMaxPieces || queued_ >= kFlushBytes) Flush();
 }
 
 void AtomicFileWriter::Reserve(unsigned long long bytes) {
@@ -187,16 +229,24 @@ void AtomicFileWriter::Reserve(unsigned long long bytes) {
 void AtomicFileWriter::Write(std::string_view bytes) {
   if (fd_ < 0) Fail(path_, EBADF);
   while (!bytes.empty()) {
-    if (used_ == 0 && bytes.size() >= buffer_.size()) {  // large pieces skip the buffer
+    if (bytes.size() >= buffer_.size()) {  // large pieces skip the buffer
+      Flush();
       WriteOut(bytes);
       return;
     }
+    if (used_ == buffer_.size()) Flush();
     const std::size_t take = std::min(bytes.size(), buffer_.size() - used_);
     std::memcpy(buffer_.data() + used_, bytes.data(), take);
+    const std::size_t at = used_;
     used_ += take;
     bytes.remove_prefix(take);
-    if (used_ == buffer_.size()) Flush();
+    Queue(buffer_.data() + at, take);
   }
+}
+
+void AtomicFileWriter::WriteKept(std::string_view bytes) {
+  if (fd_ < 0) Fail(path_, EBADF);
+  if (!bytes.empty()) Queue(bytes.data(), bytes.size());
 }
 
 void AtomicFileWriter::Commit() {

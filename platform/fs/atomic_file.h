@@ -38,12 +38,18 @@ class AtomicFileWriter {
   void Reserve(unsigned long long bytes);
   // Appends bytes to the new content.
   void Write(std::string_view bytes);
+  // Appends bytes that stay valid and unchanged until Commit() returns or the writer
+  // is destroyed: they are written from where they are instead of being copied into
+  // the writer's buffer first. For content held in many records of a few hundred
+  // bytes and more.
+  void WriteKept(std::string_view bytes);
   // Makes the new content the file's. Nothing may be written afterwards.
   void Commit();
 
  private:
   void Flush();
   void WriteOut(std::string_view bytes);
+  void Queue(const char* data, std::size_t n);
   [[noreturn]] void Abandon(int err);
 
   std::string path_;
@@ -52,6 +58,9 @@ class AtomicFileWriter {
   bool syncToDisk_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  // The pieces not yet written, in order: kept bytes of the caller and runs of buffer_.
+  std::vector<std::string_view> pieces_;
+  std::size_t queued_ = 0;  // bytes in pieces_
   unsigned long long written_ = 0;
 };
 

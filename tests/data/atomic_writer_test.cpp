@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/fs/atomic_file.h"
@@ -47,6 +49,33 @@ TEST_F(AtomicWriter, StreamsPiecesOfAnySize) {
   EXPECT_EQ(Entries(), std::set<std::string>{"f.dat"});
 }
 
+TEST_F(AtomicWriter, KeptPiecesKeepTheirPlaceAmongCopiedOnes) {
+  // Records as a list saves them: thousands of kept pieces (more than one system call
+  // takes, more than one flush holds) between small copied ones and large ones.
+  std::vector<std::string> records;
+  for (int i = 0; i < 5000; ++i)
+    records.emplace_back(static_cast<std::size_t>(700 + i % 900), static_cast<char>('A' + i % 26));
+  const std::string path = dir_ / "f.dat";
+  std::string expected;
+  AtomicFileWriter w(path, /*syncToDisk=*/false);
+  for (int i = 0; i < 5000; ++i) {
+    if (i % 7 == 0) {
+      const std::string header = "#" + std::to_string(i);
+      w.Write(header);
+      expected += header;
+    }
+    if (i == 2500) {
+      const std::string large((1 << 20) + 5, 'L');
+      w.Write(large);
+      expected += large;
+    }
+    w.WriteKept(records[static_cast<std::size_t>(i)]);
+    expected += records[static_cast<std::size_t>(i)];
+  }
+  w.Commit();
+  EXPECT_TRUE(testsupport::ReadBytes(path) == expected);
+}
+
 TEST_F(AtomicWriter, AReservedSizeNeverChangesTheFileSize) {
   // The file holds what was written, whether the reservation was larger or smaller.
   for (const unsigned long long reserved : {0ull, 10ull, 1ull << 20, 16ull << 20}) {
@@ -73,12 +102,15 @@ TEST_F(AtomicWriter, AnUncommittedWriterLeavesTheOldFile) {
 TEST_F(AtomicWriter, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   const std::string path = dir_ / "f.dat";
   testsupport::WriteBytes(path, "old");
-  for (std::size_t failAfter : {std::size_t{0}, std::size_t{5}, std::size_t{(1 << 20) + 3}}) {
+  for (std::size_t failAfter : {std::size_t{0}, std::size_t{5}, std::size_t{(1 << 20) + 3},
+                                std::size_t{(4 << 20) + 7}}) {
     testing::SetAtomicWriteFailAfter(failAfter);
     EXPECT_THROW(
         {
           AtomicFileWriter w(path, /*syncToDisk=*/false);
           w.Write(std::string(3 << 20, 'x'));
+          const std::string kept(5000, 'k');
+          for (int i = 0; i < 2000; ++i) w.WriteKept(kept);
           w.Commit();
         },
         Error)
