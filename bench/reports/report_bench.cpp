@@ -1,13 +1,25 @@
 // The report engine's prepare + PDF export of a bill table against drawing the same
-// texts and frames straight with QPainter on QPdfWriter, and the memory the engine
-// needs for 250, 500 and 1,000 pages.
+// texts and frames straight with QPainter on QPdfWriter, the memory the engine needs
+// for 250, 500 and 1,000 pages, and every report kind against the 1,000-row case.
 //
-//   report_bench                 timing (Google Benchmark), 1,000 pages
+// Build Release without sanitizers (-DCMAKE_BUILD_TYPE=Release -DMORVEX_BENCH=ON), then
+//   report_bench                 timing (Google Benchmark): the bill at 25 pages (1,000
+//                                rows) and 1,000 pages, then one case per report kind
+//                                and the kinds' table of figures
+//   report_bench --benchmark_filter='BM_.*/25/|BM_Kind'
+//                                the 1,000-row reference and the kinds only
+//   report_bench --benchmark_filter='BM_.*/25/|BM_Kind/GCLQD/'
+//                                the reference and one kind
 //   report_bench --memory        peak RSS and display-list size for 250/500/1,000 pages
+//
+// A kind's figure is its FillData + prepare + export time over the direct drawing of
+// the 1,000-row reference (per 1,000 printed rows for the kinds that join the bill
+// tables); the target is 2, the engine's own bound.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,6 +31,7 @@
 
 #include "app/ui/fonts.h"
 #include "bench/reports/bill_generator.h"
+#include "bench/reports/kinds_bench.h"
 #include "platform/text/number_format.h"
 #include "reports/engine/output.h"
 #include "reports/engine/report.h"
@@ -92,11 +105,20 @@ void DrawDirect(const MemDataSet& data, int pages) {
   }
 }
 
+// One timed run; the 1,000-row runs are kept for the kinds' table.
+template <class F>
+void Timed(int pages, bool direct, F&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (pages * kRowsPerPage == 1000) morvex::bench::RecordReference(direct, ms);
+}
+
 void BM_EnginePrepareAndExport(benchmark::State& state) {
   int pages = static_cast<int>(state.range(0));
   MemDataSet data;
   FillBill(data, pages);
-  for (auto _ : state) PrepareAndExport(data);
+  for (auto _ : state) Timed(pages, false, [&] { PrepareAndExport(data); });
   state.counters["pages"] = pages;
 }
 
@@ -104,10 +126,13 @@ void BM_DirectQPainter(benchmark::State& state) {
   int pages = static_cast<int>(state.range(0));
   MemDataSet data;
   FillBill(data, pages);
-  for (auto _ : state) DrawDirect(data, pages);
+  for (auto _ : state) Timed(pages, true, [&] { DrawDirect(data, pages); });
   state.counters["pages"] = pages;
 }
 
+// 25 pages are the 1,000-row reference of the report kinds.
+BENCHMARK(BM_EnginePrepareAndExport)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DirectQPainter)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EnginePrepareAndExport)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DirectQPainter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -156,11 +181,14 @@ int MemoryReport(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  morvex::LoadFontAliases(morvex::FontAliasFile(MORVEX_PROGRAM_DIR));
   QGuiApplication app(argc, argv);
   morvex::InstallFontSubstitutions();
   if (argc > 1 && std::strcmp(argv[1], "--memory") == 0) return rpt::bench::MemoryReport(argc, argv);
+  morvex::bench::RegisterKindCases();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  morvex::bench::PrintKindsTable();
   benchmark::Shutdown();
   return 0;
 }
