@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +18,8 @@
 
 #include <QTextDocument>
 
+#include "bench/reports/bill_generator.h"
+#include "bench/reports/bill_reference.h"
 #include "bench/reports/kinds_project_generator.h"
 #include "checks/u_Check_Intf.h"
 #include "data/uMXData.h"
@@ -84,6 +88,7 @@ struct Environment {
   TCheckResults findings;
   testsupport::FakeChild child;
   std::string out;
+  rpt::MemDataSet reference;  // the engine's 1,000-row bill
 
   Environment() {
     InitGlobals(MORVEX_PROGRAM_DIR);
@@ -96,6 +101,7 @@ struct Environment {
     FillKindsFindings(findings);
     child.bidNotes = KindsNotesRtf();
     out = dir.path() + "kind.pdf";
+    rpt::bench::FillBill(reference, 1000 / rpt::bench::kRowsPerPage);
   }
   ~Environment() { reports::finalise(); }
 
@@ -121,8 +127,10 @@ Environment& Env() {
   return *EnvSlot();
 }
 
+// One run of a kind, and the direct drawing of the reference right after it: the
+// figure compares neighbours, so that the load of a shared machine weighs on both.
 struct Run {
-  double fill = 0, prepare = 0, exportPdf = 0;
+  double fill = 0, prepare = 0, exportPdf = 0, direct = 0;
   double total() const { return fill + prepare + exportPdf; }
 };
 struct KindResult {
@@ -210,11 +218,19 @@ void BM_Kind(benchmark::State& state, const KindCase* kind) {
     std::unique_ptr<TReportBase> report = kind->fill == Fill::kFindings
                                               ? std::make_unique<TCheckReport>()
                                               : ReportFactory()->CreateReport(kind->key);
-    const Run run = RunOnce(*kind, *report);
+    Run run = RunOnce(*kind, *report);
     state.SetIterationTime(run.total() / 1000);
+    const Clock::time_point start = Clock::now();
+    rpt::bench::DrawDirect(Env().reference, 1000 / rpt::bench::kRowsPerPage);
+    run.direct = Ms(Clock::now() - start);
     result.runs.push_back(run);
     result.rows = PrintedRows(report->frxReport);
     result.pages = static_cast<int>(report->frxReport.prepared().pages.size());
+  }
+  if (const char* keep = std::getenv("MORVEX_BENCH_KEEP_PDF"); keep && *keep) {
+    std::error_code ec;
+    std::filesystem::copy_file(Env().out, std::string(keep) + "/" + kind->key + ".pdf",
+                               std::filesystem::copy_options::overwrite_existing, ec);
   }
   state.counters["rows"] = result.rows;
   state.counters["pages"] = result.pages;
@@ -247,27 +263,28 @@ void PrintTable() {
   const double engine = Median(g_referenceEngine), direct = Median(g_referenceDirect);
   std::printf("\nReport kinds against the 1,000-row reference (median runs of %s, ms)\n",
               Whole(static_cast<int>(Results()[0].runs.size())).c_str());
-  if (direct > 0)
-    std::printf("reference: engine prepare+export %s, direct QPainter %s, ratio %s (target <= 2)\n\n",
+  if (direct > 0 && engine > 0)
+    std::printf("reference: engine prepare+export %s, direct QPainter %s, ratio %s (target <= 2)\n",
                 Fixed(engine, 1).c_str(), Fixed(direct, 1).c_str(), Fixed(engine / direct, 2).c_str());
-  else
-    std::printf("reference not run: no figures (run BM_DirectQPainter/25 in the same run)\n\n");
-  std::printf("%s%s%6s %6s %9s %9s %9s %7s %s\n", Padded("kind", 14).c_str(), Padded("template", 56).c_str(), "rows", "pages", "fill", "prepare",
-              "export", "figure", "target");
+  std::printf("figure: (fill + prepare + export) / the direct drawing of the reference run after it,\n"
+              "per 1,000 printed rows for GCLQD, GCLQDEX and JOINPSQD\n\n");
+  std::printf("%s%s%6s %6s %9s %9s %9s %9s %7s %s\n", Padded("kind", 14).c_str(), Padded("template", 56).c_str(), "rows", "pages", "fill", "prepare",
+              "export", "direct", "figure", "target");
   for (const KindResult& r : Results()) {
-    // The run of median total, with its phases.
-    std::vector<Run> runs = r.runs;
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.total() < b.total(); });
-    const Run& m = runs[runs.size() / 2];
+    // The run of median figure, with its phases.
     const double per = r.kind->project == Project::kJoined && r.rows > 0 ? 1000.0 / r.rows : 1.0;
-    const double figure = direct > 0 ? m.total() * per / direct : 0;
+    auto figureOf = [per](const Run& run) { return run.total() * per / run.direct; };
+    std::vector<Run> runs = r.runs;
+    std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) { return figureOf(a) < figureOf(b); });
+    const Run& m = runs[runs.size() / 2];
+    const double figure = figureOf(m);
     std::string name = r.kind->file;
     name = name.substr(name.find('/') + 1);
     name = name.substr(0, name.size() - 4);
-    std::printf("%s%s%6s %6s %9s %9s %9s %7s %s\n", Padded(r.kind->key, 14).c_str(), Padded(name, 56).c_str(), Whole(r.rows).c_str(),
+    std::printf("%s%s%6s %6s %9s %9s %9s %9s %7s %s\n", Padded(r.kind->key, 14).c_str(), Padded(name, 56).c_str(), Whole(r.rows).c_str(),
                 Whole(r.pages).c_str(),
                 Fixed(m.fill, 1).c_str(), Fixed(m.prepare, 1).c_str(), Fixed(m.exportPdf, 1).c_str(),
-                direct > 0 ? Fixed(figure, 2).c_str() : "-", direct <= 0 ? "-" : figure <= 2 ? "met" : "missed");
+                Fixed(m.direct, 1).c_str(), Fixed(figure, 2).c_str(), figure <= 2 ? "met" : "missed");
   }
 }
 

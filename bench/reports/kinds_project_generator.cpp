@@ -18,6 +18,14 @@ namespace {
 
 std::string N(int v) { return FormatGeneral(static_cast<double>(v)); }
 
+// `prefix`, the number `n` and `suffix`.
+std::string Numbered(const char* prefix, int n, const char* suffix = "") {
+  std::string s(prefix);
+  s += N(n);
+  s += suffix;
+  return s;
+}
+
 // A text of exactly `capacity` GBK bytes.
 std::string FullText(std::size_t capacity) {
   std::string s;
@@ -30,9 +38,9 @@ std::string FullText(std::size_t capacity) {
 // The everyday text of a field in row `n`.
 std::string RowText(std::string_view field, std::size_t capacity, int n) {
   if (field == "Unit") return n % 2 ? "m3" : "100m3";
-  if (field == "Code" || field == "OrdCode" || field == "XH") return "C" + N(n);
-  if (capacity < 60) return "项" + N(n);
-  return "土方开挖及回填第" + N(n) + "项";
+  if (field == "Code" || field == "OrdCode" || field == "XH") return Numbered("C", n);
+  if (capacity < 60) return Numbered("项", n);
+  return Numbered("土方开挖及回填第", n, "项");
 }
 
 // Sets every field of `item` for the `n`-th row of its table (from 1).
@@ -106,9 +114,9 @@ void FillKindsFindings(TCheckResults& findings, int count) {
   static constexpr const char* kTypes[] = {"QDBM", "QDMC", "QDDW", "HJ"};
   const std::size_t keys = std::size(kFindingKeys);
   for (int n = 1; n <= count; ++n) {
-    const std::string name = n % 50 == 0 ? FullText(255) : "土方开挖第" + N(n) + "项";
+    const std::string name = n % 50 == 0 ? FullText(255) : Numbered("土方开挖第", n, "项");
     findings.Add(std::string(kFindingKeys[static_cast<std::size_t>(n) % keys]),
-                 new TCheckResult("{00000000-0000-0000-0000-000000000000}", kTypes[n % 4], n, "C" + N(n),
+                 new TCheckResult("{00000000-0000-0000-0000-000000000000}", kTypes[n % 4], n, Numbered("C", n),
                                   name, N(n * 10), N(n * 10 + 1), n % 2 == 0));
   }
 }
@@ -118,7 +126,7 @@ std::string KindsNotesRtf(int paragraphs) {
   QTextCursor cursor(&doc);
   for (int n = 1; n <= paragraphs; ++n) {
     if (n > 1) cursor.insertBlock();
-    cursor.insertText(QString::fromStdString(std::string("第") + N(n) + "条　本工程按招标文件的技术条款施工。"));
+    cursor.insertText(QString::fromStdString(Numbered("第", n, "条　本工程按招标文件的技术条款施工。")));
   }
   return writeRtf(doc);
 }

@@ -12,6 +12,9 @@
 //                                the reference and one kind
 //   report_bench --memory        peak RSS and display-list size for 250/500/1,000 pages
 //
+// With MORVEX_BENCH_KEEP_PDF=<dir> the last PDF of each kind is kept as <dir>/<key>.pdf,
+// to check that speed work leaves the pages as they were.
+//
 // A kind's figure is its FillData + prepare + export time over the direct drawing of
 // the 1,000-row reference (per 1,000 printed rows for the kinds that join the bill
 // tables); the target is 2, the engine's own bound.
@@ -26,84 +29,14 @@
 #include <string>
 
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include "app/ui/fonts.h"
 #include "bench/reports/bill_generator.h"
+#include "bench/reports/bill_reference.h"
 #include "bench/reports/kinds_bench.h"
-#include "platform/text/number_format.h"
-#include "reports/engine/output.h"
-#include "reports/engine/report.h"
-#include "reports/engine/text_layout.h"
 
 namespace rpt::bench {
 namespace {
-
-const char* OutFile() {
-  static std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/morvex_report_bench.pdf";
-  }();
-  return path.c_str();
-}
-
-void PrepareAndExport(const MemDataSet& data, std::size_t* listBytes = nullptr) {
-  Report r;
-  r.loadFromBytes(BillTemplate(), "bill.fr3");
-  r.bindDataSet("Dataset", const_cast<MemDataSet*>(&data));
-  r.prepare();
-  if (listBytes) *listBytes = r.prepared().displayListBytes();
-  ExportPdf(r.prepared(), OutFile());
-}
-
-// The same page content drawn by hand: header cells, framed row cells, page footer.
-void DrawDirect(const MemDataSet& data, int pages) {
-  QPdfWriter writer(QString::fromLatin1(OutFile()));
-  writer.setResolution(1200);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  writer.setTitle(QString::fromUtf8("工程量清单"));
-  QPainter p(&writer);
-  const double s = 1200.0 / 720.0, mm = 720.0 / 25.4;
-  p.scale(s, s);
-  FontSpec spec{"宋体", 9};
-  QFont font = MakeLayoutFont(spec);
-  spec.bold = true;
-  QFont bold = MakeLayoutFont(spec);
-  QPen pen(Qt::black);
-  pen.setWidthF(0.2 * mm);
-  p.setPen(pen);
-  std::string texts[8];
-  int row = 0;
-  for (int page = 0; page < pages; ++page) {
-    if (page > 0) writer.newPage();
-    double y = 10 * mm, x = 10 * mm;
-    p.setFont(bold);
-    for (const Column& c : kColumns) {
-      QRectF cell(x, y, c.width * mm, kHeaderHeight * mm);
-      p.drawRect(cell);
-      p.drawText(cell, Qt::AlignCenter, QString::fromUtf8(c.caption));
-      x += c.width * mm;
-    }
-    y += kHeaderHeight * mm;
-    p.setFont(font);
-    for (int i = 0; i < kRowsPerPage && row < data.recordCount(); ++i, ++row) {
-      RowTexts(data, row, texts);
-      x = 10 * mm;
-      for (int f = 0; f < 8; ++f) {
-        QRectF cell(x, y, kColumns[f].width * mm, kRowHeight * mm);
-        p.drawRect(cell);
-        p.drawText(cell.adjusted(15, 0, -15, 0), Qt::AlignVCenter | (f >= 5 ? Qt::AlignRight : Qt::AlignLeft),
-                   QString::fromStdString(texts[f]));
-        x += kColumns[f].width * mm;
-      }
-      y += kRowHeight * mm;
-    }
-    p.drawText(QRectF(10 * mm, (297 - 10 - kFooterHeight) * mm, 190 * mm, kFooterHeight * mm), Qt::AlignCenter,
-               QString::fromUtf8("第%1页 共%2页").arg(page + 1).arg(pages));
-  }
-}
 
 // One timed run; the 1,000-row runs are kept for the kinds' table.
 template <class F>

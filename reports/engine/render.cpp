@@ -20,8 +20,11 @@ void PaintPage(QPainter& painter, const PreparedReport& report, int index) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  // Texts take only the pen's colour, so a text in the colour of the frame pen keeps
+  // that pen: a page of framed cells then changes its pen once, not at every cell.
   int currentFont = -1;
-  std::uint32_t currentColor = 0xFFFFFFFF;
+  std::uint32_t currentColor = 0xFFFFFFFF;  // the pen's colour; none known
+  float frameWidth = -1;                    // the pen's width when a frame set it
   for (const DLItem& item : page.items) {
     if (const auto* t = std::get_if<DLText>(&item)) {
       if (t->font != currentFont) {
@@ -31,14 +34,18 @@ void PaintPage(QPainter& painter, const PreparedReport& report, int index) {
       if (t->color != currentColor) {
         painter.setPen(Rgb(t->color));
         currentColor = t->color;
+        frameWidth = -1;
       }
       painter.drawText(QPointF(t->x, t->baseline), t->text);
     } else if (const auto* f = std::get_if<DLFrame>(&item)) {
-      QPen pen(Rgb(f->color));
-      pen.setWidthF(f->width);
-      pen.setCapStyle(Qt::SquareCap);
-      painter.setPen(pen);
-      currentColor = 0xFFFFFFFF;
+      if (f->color != currentColor || f->width != frameWidth) {
+        QPen pen(Rgb(f->color));
+        pen.setWidthF(f->width);
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        currentColor = f->color;
+        frameWidth = f->width;
+      }
       const QRectF& r = f->rect;
       if (f->sides == 15) {
         painter.setBrush(Qt::NoBrush);
@@ -64,6 +71,7 @@ void PaintPage(QPainter& painter, const PreparedReport& report, int index) {
       painter.restore();
       currentFont = -1;
       currentColor = 0xFFFFFFFF;
+      frameWidth = -1;
     }
   }
 }

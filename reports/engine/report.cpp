@@ -9,6 +9,14 @@
 
 namespace rpt {
 namespace {
+// The name with ASCII capitals made small, the key of the variables' index.
+std::string FoldAscii(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
 bool EqNoCase(std::string_view a, std::string_view b) {
   auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   return a.size() == b.size() &&
@@ -81,18 +89,16 @@ MemDataSet* Report::dataSet(const std::string& name) const {
 }
 
 void Report::setVariable(const std::string& name, Value value) {
-  for (auto& [n, v] : variables_) {
-    if (EqNoCase(n, name)) {
-      v = std::move(value);
-      return;
-    }
+  auto [it, added] = variableIndex_.try_emplace(FoldAscii(name), variables_.size());
+  if (!added) {
+    variables_[it->second].second = std::move(value);
+    return;
   }
   variables_.emplace_back(name, std::move(value));
 }
 
 std::optional<Value> Report::variable(const std::string& name) const {
-  for (const auto& [n, v] : variables_)
-    if (EqNoCase(n, name)) return v;
+  if (auto it = variableIndex_.find(FoldAscii(name)); it != variableIndex_.end()) return variables_[it->second].second;
   for (const VariableDecl& d : model_.variables)
     if (EqNoCase(d.name, name)) return Value(d.value);
   return std::nullopt;

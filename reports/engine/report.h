@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,7 @@ class Report {
   std::string fileName_;
   std::vector<std::pair<std::string, MemDataSet*>> dataSets_;
   std::vector<std::pair<std::string, Value>> variables_;
+  std::unordered_map<std::string, std::size_t> variableIndex_;  // ASCII-folded name → variables_
   std::vector<FunctionDef> functions_;
   bool printDialog_ = true;
   PreparedReport prepared_;

@@ -114,7 +114,7 @@ int FontCache::indexOf(const FontSpec& spec) {
   auto it = byKey_.find(key);
   if (it != byKey_.end()) return it->second;
   QFont f = MakeLayoutFont(spec);
-  entries_.push_back({f, QFontMetricsF(f), {}});
+  entries_.push_back({f, QFontMetricsF(f), {}, {}});
   int index = static_cast<int>(entries_.size()) - 1;
   byKey_.emplace(key, index);
   return index;
@@ -127,6 +127,15 @@ double FontCache::advance(int index, char32_t c) {
   double a = e.metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
   e.advances.emplace(c, a);
   return a;
+}
+
+double FontCache::width(int index, const QString& text) {
+  Entry& e = entries_[index];
+  auto it = e.widths.constFind(text);
+  if (it != e.widths.constEnd()) return *it;
+  double w = e.metrics.horizontalAdvance(text);
+  e.widths.insert(text, w);
+  return w;
 }
 
 std::vector<QFont> FontCache::fonts() const {

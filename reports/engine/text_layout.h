@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QString>
 
@@ -30,8 +31,9 @@ class FontCache {
   const QFontMetricsF& metrics(int index) const { return entries_[index].metrics; }
   // Advance of one character (a code point) in layout units.
   double advance(int index, char32_t c);
-  // Width of a text in layout units.
-  double width(int index, const QString& text) const { return entries_[index].metrics.horizontalAdvance(text); }
+  // Width of a text in layout units. Each distinct text is shaped once per font: the
+  // same numbers, units and captions come back on every row.
+  double width(int index, const QString& text);
   std::vector<QFont> fonts() const;
 
  private:
@@ -39,6 +41,7 @@ class FontCache {
     QFont font;
     QFontMetricsF metrics;
     std::unordered_map<char32_t, double> advances;
+    QHash<QString, double> widths;
   };
   std::map<std::tuple<std::string, double, bool, bool, bool>, int> byKey_;
   std::vector<Entry> entries_;
