@@ -2,6 +2,7 @@
 #include "bench/exchange/bench_run.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -39,6 +40,7 @@ std::string MakeScratchFolder(const std::string& prefix) {
 }
 
 void TimeOnce(benchmark::State& state, const std::string& name, const std::function<void()>& run) {
+  ::sync();  // no dirty pages of earlier runs to write back while this one is timed
   const auto start = std::chrono::steady_clock::now();
   run();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -19,8 +19,9 @@ std::vector<char*> TakeMegabytesOption(int argc, char** argv, std::size_t& megab
 // '/', or an empty string when it cannot be made.
 std::string MakeScratchFolder(const std::string& prefix);
 
-// Runs `run` once, gives its wall time to `state` as the iteration's manual time
-// and keeps the fastest time of `name`.
+// Runs `run` once after sync(2), so that no earlier run's writing is still under
+// way, gives its wall time to `state` as the iteration's manual time and keeps the
+// fastest time of `name`.
 void TimeOnce(benchmark::State& state, const std::string& name, const std::function<void()>& run);
 
 // The fastest time of `name` in seconds so far; 0 when it never ran.

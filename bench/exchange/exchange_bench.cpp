@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   // Rounds of one run each, taken in turn (see OneTimedRun).
-  for (int round = 1; round <= 4; ++round) {
+  for (int round = 1; round <= 6; ++round) {
     std::string r = " #" + FormatGeneral(static_cast<double>(round));
     using morvex::bench::OneTimedRun;
     OneTimedRun(benchmark::RegisterBenchmark(("Exterior" + r).c_str(), BM_Exterior, 1));
