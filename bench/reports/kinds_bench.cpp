@@ -267,9 +267,10 @@ void PrintTable() {
     std::printf("reference: engine prepare+export %s, direct QPainter %s, ratio %s (target <= 2)\n",
                 Fixed(engine, 1).c_str(), Fixed(direct, 1).c_str(), Fixed(engine / direct, 2).c_str());
   std::printf("figure: (fill + prepare + export) / the direct drawing of the reference run after it,\n"
-              "per 1,000 printed rows for GCLQD, GCLQDEX and JOINPSQD\n\n");
-  std::printf("%s%s%6s %6s %9s %9s %9s %9s %7s %s\n", Padded("kind", 14).c_str(), Padded("template", 56).c_str(), "rows", "pages", "fill", "prepare",
-              "export", "direct", "figure", "target");
+              "per 1,000 printed rows for GCLQD, GCLQDEX and JOINPSQD; the last column counts every kind\n"
+              "per 1,000 printed rows\n\n");
+  std::printf("%s%s%6s %6s %9s %9s %9s %9s %7s %-7s %s\n", Padded("kind", 14).c_str(), Padded("template", 56).c_str(), "rows", "pages", "fill", "prepare",
+              "export", "direct", "figure", "target", "per 1,000 rows");
   for (const KindResult& r : Results()) {
     // The run of median figure, with its phases.
     const double per = r.kind->project == Project::kJoined && r.rows > 0 ? 1000.0 / r.rows : 1.0;
@@ -281,10 +282,11 @@ void PrintTable() {
     std::string name = r.kind->file;
     name = name.substr(name.find('/') + 1);
     name = name.substr(0, name.size() - 4);
-    std::printf("%s%s%6s %6s %9s %9s %9s %9s %7s %s\n", Padded(r.kind->key, 14).c_str(), Padded(name, 56).c_str(), Whole(r.rows).c_str(),
+    std::printf("%s%s%6s %6s %9s %9s %9s %9s %7s %-7s %s\n", Padded(r.kind->key, 14).c_str(), Padded(name, 56).c_str(), Whole(r.rows).c_str(),
                 Whole(r.pages).c_str(),
                 Fixed(m.fill, 1).c_str(), Fixed(m.prepare, 1).c_str(), Fixed(m.exportPdf, 1).c_str(),
-                Fixed(m.direct, 1).c_str(), Fixed(figure, 2).c_str(), figure <= 2 ? "met" : "missed");
+                Fixed(m.direct, 1).c_str(), Fixed(figure, 2).c_str(), figure <= 2 ? "met" : "missed",
+                r.rows > 0 ? Fixed(m.total() * 1000.0 / r.rows / m.direct, 2).c_str() : "-");
   }
 }
 

@@ -134,6 +134,7 @@ double FontCache::width(int index, const QString& text) {
   auto it = e.widths.constFind(text);
   if (it != e.widths.constEnd()) return *it;
   double w = e.metrics.horizontalAdvance(text);
+  if (e.widths.size() >= kMaxWidths) e.widths.clear();  // bounded on texts that never come back
   e.widths.insert(text, w);
   return w;
 }

@@ -31,9 +31,11 @@ class FontCache {
   const QFontMetricsF& metrics(int index) const { return entries_[index].metrics; }
   // Advance of one character (a code point) in layout units.
   double advance(int index, char32_t c);
-  // Width of a text in layout units. Each distinct text is shaped once per font: the
-  // same numbers, units and captions come back on every row.
+  // Width of a text in layout units. Widths are kept per font, so that the numbers,
+  // units and captions that come back on every row are shaped once; when kMaxWidths
+  // texts are kept they are let go and the keeping starts again.
   double width(int index, const QString& text);
+  static constexpr qsizetype kMaxWidths = 4096;
   std::vector<QFont> fonts() const;
 
  private:
