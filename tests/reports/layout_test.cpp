@@ -2,6 +2,12 @@
 // aggregates, rich text and errors at preparation.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -9,6 +15,7 @@
 #include <QTextLayout>
 #include <QTextDocument>
 
+#include "platform/text/number_format.h"
 #include "reports/engine/errors.h"
 #include "reports/engine/report.h"
 #include "tests/reports/gui_env.h"
@@ -391,6 +398,51 @@ TEST_F(Layout, VariablesAreValuesNeverExpressions) {
   r.setVariable("工程名称", Value("某水库"));
   r.prepare();
   EXPECT_EQ(Joined(r.prepared().pages[0]), "[Page] 1/0 'x'/某水库/");
+}
+
+// A variable is one entry whatever the ASCII case of its later names: the first name
+// and place stay, the last value counts; template defaults answer for unset names.
+TEST_F(Layout, VariablesMatchWithoutAsciiCaseAndKeepTheOrderFirstSet) {
+  Report r;
+  r.loadFromBytes("<Report version=\"1\"><Variable name=\"Decl\" value=\"默认\"/><Page/></Report>", "v.fr3");
+  const std::pair<const char*, const char*> sets[] = {{"Xmmc", "1"}, {"工程", "2"}, {"XMMC", "3"}, {"decl", "4"}, {"工程", "5"}};
+  for (const auto& [name, value] : sets) r.setVariable(name, Value(std::string(value)));
+  std::vector<std::pair<std::string, std::string>> listed;
+  for (const auto& [name, value] : r.variables()) listed.emplace_back(name, value.toDisplayText());
+  EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"Xmmc", "3"}, {"工程", "5"}, {"decl", "4"}}));
+  const std::pair<const char*, const char*> lookups[] = {{"xmmc", "3"}, {"XmMc", "3"}, {"工程", "5"}, {"DECL", "4"}, {"未设", "-"}};
+  for (const auto& [name, expected] : lookups) {
+    std::optional<Value> v = r.variable(name);
+    EXPECT_EQ(v ? v->toDisplayText() : "-", expected) << name;
+  }
+  Report fresh;
+  fresh.loadFromBytes("<Report version=\"1\"><Variable name=\"Decl\" value=\"默认\"/><Page/></Report>", "v.fr3");
+  EXPECT_EQ(fresh.variable("DECL")->toDisplayText(), "默认");
+}
+
+// Right-aligned numbers end at the same place on every row, also after the kept text
+// widths were let go many times over.
+TEST_F(Layout, RepeatedTextsMeasureAlikeAcrossManyDistinctTexts) {
+  MemDataSet ds;
+  ds.addField("值", FieldKind::kText);
+  const int rows = 3 * 4096 + 7;
+  for (int i = 0; i < rows; ++i) {
+    ds.append();
+    ds.setValue("值", Value(i % 2 ? std::string("1234.50") : morvex::FormatGeneral(100000.0 + i)));
+    ds.post();
+  }
+  Report r;
+  r.bindDataSet("Dataset", &ds);
+  r.loadFromBytes(Page("<Band kind=\"masterData\" height=\"5\" dataset=\"Dataset\">" +
+                       Text("[Dataset.\"值\"]", "left=\"0\" top=\"0\" width=\"40\" height=\"5\" align=\"right\"") +
+                       "</Band>"),
+                  "w.fr3");
+  r.prepare();
+  std::set<double> ends;
+  for (const PreparedPage& page : r.prepared().pages)
+    for (const DLItem& item : page.items)
+      if (const auto* t = std::get_if<DLText>(&item); t && t->text == "1234.50") ends.insert(t->x);
+  EXPECT_EQ(ends.size(), 1u);
 }
 
 TEST_F(Layout, ANumberDisplayFormatAppliesToNumbers) {
