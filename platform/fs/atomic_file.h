@@ -17,9 +17,10 @@ namespace morvex {
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Replaces a file all or nothing like WriteFileAtomic, with the content streamed in
-// pieces: the bytes go through one large buffer into a temporary file in the target's
-// folder, and Commit() flushes it, fsyncs it (unless `syncToDisk` is false), renames it
-// over the target and flushes the folder. Until Commit() returns the target is
+// pieces: the bytes go through one large buffer (those given to WriteKept straight
+// from where they are) into a temporary file in the target's folder, and Commit()
+// flushes it, fsyncs it (unless `syncToDisk` is false), renames it over the target
+// and flushes the folder. Until Commit() returns the target is
 // unchanged; a failure throws morvex::Error naming the file and the system's reason
 // and removes the temporary file, and so does destroying a writer that was not
 // committed. The folder must exist. Skip the fsync only for scratch files that may be
