@@ -267,13 +267,17 @@ void PrintTable() {
     std::printf("reference: engine prepare+export %s, direct QPainter %s, ratio %s (target <= 2)\n",
                 Fixed(engine, 1).c_str(), Fixed(direct, 1).c_str(), Fixed(engine / direct, 2).c_str());
   std::printf("figure: (fill + prepare + export) / the direct drawing of the reference run after it,\n"
-              "per 1,000 printed rows for GCLQD, GCLQDEX and JOINPSQD; the last column counts every kind\n"
+              "per 1,000 printed rows for GCLQD, GCLQDEX and JOINPSQD and for every kind that prints more\n"
+              "rows than the reference's 1,000 (two tables of 1,000); the last column counts every kind\n"
               "per 1,000 printed rows\n\n");
   std::printf("%s%s%6s %6s %9s %9s %9s %9s %7s %-7s %s\n", Padded("kind", 14).c_str(), Padded("template", 56).c_str(), "rows", "pages", "fill", "prepare",
               "export", "direct", "figure", "target", "per 1,000 rows");
   for (const KindResult& r : Results()) {
     // The run of median figure, with its phases.
-    const double per = r.kind->project == Project::kJoined && r.rows > 0 ? 1000.0 / r.rows : 1.0;
+    // The joined kinds count per 1,000 printed rows, detail rows included; so does a kind
+    // that prints more rows than the reference, so that its figure weighs the same work.
+    const bool perRows = r.rows > 0 && (r.kind->project == Project::kJoined || r.rows > 1000);
+    const double per = perRows ? 1000.0 / r.rows : 1.0;
     auto figureOf = [per](const Run& run) { return run.total() * per / run.direct; };
     std::vector<Run> runs = r.runs;
     std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) { return figureOf(a) < figureOf(b); });
