@@ -64,6 +64,27 @@ void WriteCheckCopyValue(double& field, double value) {
 
 std::uint64_t CheckCopyEditCount() { return g_copyEdits; }
 
+TSpareCopy::TSpareCopy(const std::string& copy, TBackgroundClose& closer)
+    : copy_(copy), closer_(closer) {
+  const std::size_t slash = copy.rfind('/');
+  spare_ = copy.substr(0, slash + 1) + "." + copy.substr(slash + 1) + ".spare";
+  struct stat st{};
+  set_ = ::lstat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+         ::rename(copy.c_str(), spare_.c_str()) == 0;
+}
+
+TSpareCopy::~TSpareCopy() {
+  // Gone when a save took it; a spare left by an earlier run that ended abruptly goes too.
+  const int fd = ::open(spare_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  ::unlink(spare_.c_str());
+  closer_.CloseLater(fd);
+}
+
+void TSpareCopy::PutBack() {
+  if (set_ && ::rename(spare_.c_str(), copy_.c_str()) == 0) set_ = false;
+}
+
 bool CopyToCheckFile(const std::string& source, const std::string& target) {
   const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -1,9 +1,7 @@
 // The check run of the check manager.
 #include "checks/u_check_manager.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "checks/check_copy.h"
 #include "checks/check_text.h"
@@ -124,12 +122,9 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
   LetEventsRun();
   StepProgress(1);
   Report(0, 3, kInitText);
-  // Held open while the new copy replaces it, so that dropping the previous copy's
-  // cached pages happens on the background thread rather than inside the rename.
-  const int previousCopy = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool copied = CopyToCheckFile(source, copy);
-  closer_.CloseLater(previousCopy);
-  if (!copied) {
+  TSpareCopy spare(copy, closer_);
+  if (!CopyToCheckFile(source, copy)) {
+    spare.PutBack();
     ShowInfoMsg("复制[" + source + "]文件失败", kCaption);
     return false;
   }
@@ -169,7 +164,8 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
   RunPass(*rules, /*expressionPass=*/true, child);
   // A copy that no check corrected still holds the project's bytes: saving it would
   // write the same tables again.
-  if (CheckCopyEditCount() != editsBefore) checkData_->SaveAll(progress_, /*syncToDisk=*/false);
+  if (CheckCopyEditCount() != editsBefore)
+    checkData_->SaveAll(progress_, /*syncToDisk=*/false, spare.Path());
   return true;
 }
 

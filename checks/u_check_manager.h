@@ -35,7 +35,8 @@ class TCheckManger : public TVNInterfacedObject, public ICheckManager {
   //  4. pass 1 runs the checks whose type lacks "EXPRESSION", then the calculation
   //     modules, then pass 2 the others, each followed by (i + 1, N, Name);
   //  5. the copy is saved, when a check corrected a value in it.
-  // The previous copy, replaced in step 1, is let go on a background thread.
+  // A previous copy that the last run saved is set aside for this run's save to write
+  // over (TSpareCopy) and removed afterwards if unused.
   // Errors of checks and modules pass to the caller unchanged. A run issued while a
   // run or repair is under way returns false at once. Every event pump of the run
   // excludes user input; the shared progress window is closed on every path.
@@ -60,7 +61,7 @@ class TCheckManger : public TVNInterfacedObject, public ICheckManager {
   TCheckProgressEvent progress_;
   std::unique_ptr<TMXDataBase> checkData_;
   bool running_ = false;
-  TBackgroundClose closer_;  // of previous copies
+  TBackgroundClose closer_;  // drops the pages of unused spare copies
 };
 
 // The working folder of the open project, g_AppPath + "我的工程/Temp/".

@@ -138,9 +138,10 @@ void TMXDataBase::LoadAll(const TCheckProgressEvent& /*progress*/) {
   }
 }
 
-void TMXDataBase::SaveAll(const TCheckProgressEvent& progress, bool syncToDisk) {
+void TMXDataBase::SaveAll(const TCheckProgressEvent& progress, bool syncToDisk,
+                          const std::string& reuse) {
   const std::array<TTableRef, 22> tables = Tables();
-  fileIO_->WriteTables(tables, progress, syncToDisk);
+  fileIO_->WriteTables(tables, progress, syncToDisk, reuse);
 }
 
 }  // namespace morvex

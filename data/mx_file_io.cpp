@@ -85,7 +85,7 @@ void TFileIO::ReadTables(std::span<const TTableRef> tables) const {
 }
 
 void TFileIO::WriteTables(std::span<const TTableRef> tables, const TCheckProgressEvent& progress,
-                          bool syncToDisk) const {
+                          bool syncToDisk, const std::string& reuse) const {
   TReadStream old(fileName_);
   const TDirectory dir = ReadDirectory(old);
 
@@ -115,7 +115,7 @@ void TFileIO::WriteTables(std::span<const TTableRef> tables, const TCheckProgres
     offset += p.entry.Size;
   }
 
-  AtomicFileWriter writer(fileName_, syncToDisk);
+  AtomicFileWriter writer(fileName_, syncToDisk, reuse);
   writer.Reserve(static_cast<unsigned long long>(offset));
   TAtomicWriteStream out(writer);
   const TFileHeader header =

@@ -57,9 +57,10 @@ class TFileIO {
   // out first, then the new file is streamed once. `progress` (may be empty) is called
   // with (n, number of tables, text) before the n-th table's segment is produced. The
   // save counter rises by the number of tables. `syncToDisk` false skips the fsync,
-  // for scratch copies only.
+  // for scratch copies only; `reuse` names a scratch file that the new file may be
+  // written over (see AtomicFileWriter).
   void WriteTables(std::span<const TTableRef> tables, const TCheckProgressEvent& progress,
-                   bool syncToDisk = true) const;
+                   bool syncToDisk = true, const std::string& reuse = {}) const;
 
  private:
   std::string fileName_;

@@ -119,9 +119,21 @@ constexpr std::size_t kMaxPieces = 1024;                   // IOV_MAX on Linux
 constexpr std::size_t kFlushBytes = std::size_t{4} << 20;  // queued before a write at most
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path, bool syncToDisk)
+AtomicFileWriter::AtomicFileWriter(const std::string& path, bool syncToDisk,
+                                   const std::string& reuse)
     : path_(path), syncToDisk_(syncToDisk) {
   if (path.empty() || path.back() == '/') Fail(path, EISDIR);
+  if (!reuse.empty()) {
+    fd_ = ::open(reuse.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+      temp_ = reuse;
+      reused_ = true;
+    } else if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
     temp_ = TempPathFor(path);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -252,6 +264,8 @@ void AtomicFileWriter::WriteKept(std::string_view bytes) {
 void AtomicFileWriter::Commit() {
   if (fd_ < 0) Fail(path_, EBADF);
   Flush();
+  // A reused file may have been longer than the new content.
+  if (reused_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) Abandon(errno);
   if (syncToDisk_ && ::fsync(fd_) != 0) Abandon(errno);
   const int closed = ::close(fd_);
   fd_ = -1;

@@ -27,7 +27,14 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes);
 // lost in a crash. SetAtomicWriteFailAfter applies as to WriteFileAtomic.
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(const std::string& path, bool syncToDisk = true);
+  // `reuse`, when given, names a scratch file of the caller's in the target's folder,
+  // linked nowhere else, that takes the new content in place of a fresh temporary file:
+  // its cached pages and disk blocks serve again, which is cheaper than allocating new
+  // ones. Its old content is lost whatever happens: it becomes the target at Commit()
+  // and is removed when the writer is abandoned. When it cannot be opened for writing
+  // or has other links, a fresh temporary file is used instead.
+  explicit AtomicFileWriter(const std::string& path, bool syncToDisk = true,
+                            const std::string& reuse = {});
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -57,6 +64,7 @@ class AtomicFileWriter {
   std::string temp_;
   int fd_ = -1;
   bool syncToDisk_;
+  bool reused_ = false;  // temp_ is the caller's scratch file, written over
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   // The pieces not yet written, in order: kept bytes of the caller and runs of buffer_.

@@ -1,6 +1,7 @@
 // Tests of a whole check run: expression rules over a small project, progress, files,
 // failures and refusing a second run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -44,6 +45,17 @@ class RunTest : public EngineTest {
     copy.LoadAll();
     TDataItem* item = copy.ListByKey(table)->Items(row);
     return item->GetNumber(equipment ? "EquipmentTotal" : "Total");
+  }
+  static ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+  // The names in the working folder, hidden ones included.
+  std::set<std::string> WorkFiles() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(WorkFolder()))
+      names.insert(e.path().filename().string());
+    return names;
   }
   std::string LogText() {
     return std::filesystem::exists(dir / "Log.txt") ? FromGbk(ReadBytes(dir / "Log.txt")) : "";
@@ -343,10 +355,18 @@ TEST_F(RunTest, TheCopyIsSavedOnlyWhenACheckCorrectedIt) {
   EXPECT_FALSE(ReadBytes(CopyFile()) == project);
   EXPECT_DOUBLE_EQ(CopyValue("JZGC", 0), 1000);
   EXPECT_TRUE(ReadBytes(ProjectFile()) == project);
-  // The same correction found again on a copy already corrected in memory changes
-  // nothing there, yet the new copy needs it: the run counts the write on each copy.
+  // The next run corrects its own new copy again, and its save writes over the file of
+  // the last saved copy, set aside meanwhile.
+  const ino_t savedCopy = Inode(CopyFile());
   ASSERT_TRUE(Run());
   EXPECT_DOUBLE_EQ(CopyValue("JZGC", 0), 1000);
+  EXPECT_EQ(Inode(CopyFile()), savedCopy);
+  EXPECT_EQ(WorkFiles(), (std::set<std::string>{"ATemp.dat", "ATemp1.dat"}));
+  // A clean run after it leaves no set-aside copy behind.
+  WriteBuildingWorks(1000);
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(ReadBytes(CopyFile()) == ReadBytes(ProjectFile()));
+  EXPECT_EQ(WorkFiles(), (std::set<std::string>{"ATemp.dat", "ATemp1.dat"}));
 }
 
 TEST_F(RunTest, NothingIsWrittenOutsideTheWorkingFolder) {

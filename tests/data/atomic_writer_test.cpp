@@ -76,6 +76,41 @@ TEST_F(AtomicWriter, KeptPiecesKeepTheirPlaceAmongCopiedOnes) {
   EXPECT_TRUE(testsupport::ReadBytes(path) == expected);
 }
 
+TEST_F(AtomicWriter, AReusedScratchFileBecomesTheTargetWithOnlyTheNewBytes) {
+  const std::string path = dir_ / "f.dat", scratch = dir_ / ".scratch";
+  testsupport::WriteBytes(path, "old");
+  testsupport::WriteBytes(scratch, std::string(100000, 's'));  // longer than the new content
+  struct stat before {};
+  ASSERT_EQ(::stat(scratch.c_str(), &before), 0);
+  {
+    AtomicFileWriter w(path, /*syncToDisk=*/false, scratch);
+    w.Write("new");
+    w.WriteKept(std::string_view("content"));
+    w.Commit();
+  }
+  EXPECT_EQ(testsupport::ReadBytes(path), "newcontent");
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Entries(), std::set<std::string>{"f.dat"});
+
+  // A scratch file with another link is never written over; an abandoned writer removes
+  // the scratch file it took.
+  testsupport::WriteBytes(scratch, "shared");
+  ASSERT_EQ(::link(scratch.c_str(), (dir_ / "other").c_str()), 0);
+  {
+    AtomicFileWriter w(path, /*syncToDisk=*/false, scratch);
+    w.Write("again");
+    w.Commit();
+  }
+  EXPECT_EQ(testsupport::ReadBytes(path), "again");
+  EXPECT_EQ(testsupport::ReadBytes(dir_ / "other"), "shared");
+  std::filesystem::remove(dir_ / "other");
+  { AtomicFileWriter w(path, /*syncToDisk=*/false, scratch); }
+  EXPECT_EQ(Entries(), std::set<std::string>{"f.dat"});
+  EXPECT_EQ(testsupport::ReadBytes(path), "again");
+}
+
 TEST_F(AtomicWriter, AReservedSizeNeverChangesTheFileSize) {
   // The file holds what was written, whether the reservation was larger or smaller.
   for (const unsigned long long reserved : {0ull, 10ull, 1ull << 20, 16ull << 20}) {
