@@ -115,7 +115,10 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
   StepProgress(1);
   Report(0, 4, kInitText);
   if (child != nullptr) child->StoreGridsToProject(progress_);
-  FreeCheckCopy();
+  // The previous copy's items take the new copy's rows (see below); it goes if the run
+  // ends before that.
+  calculators_.GetVariables().Clear();  // they point into its rows
+  std::unique_ptr<TMXDataBase> previous = std::move(checkData_);
 
   const std::string source = CheckWorkFolder() + "ATemp.dat";
   const std::string copy = CheckWorkFolder() + "ATemp1.dat";
@@ -131,11 +134,16 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
   LetEventsRun();
   StepProgress(1);
   Report(0, 2, kInitText);
-  checkData_ = std::make_unique<TMXDataBase>(copy);
+  const bool reload = previous != nullptr && previous->FileIO().FileName() == copy;
+  checkData_ = reload ? std::move(previous) : std::make_unique<TMXDataBase>(copy);
+  previous.reset();
   LetEventsRun();
   StepProgress(1);
   Report(0, 1, kInitText);
-  checkData_->LoadAll(progress_);
+  if (reload)
+    checkData_->ReloadAll(progress_);
+  else
+    checkData_->LoadAll(progress_);
   LetEventsRun();
   StepProgress(1);
   Report(0, 0, kInitText);

@@ -36,7 +36,8 @@ class TCheckManger : public TVNInterfacedObject, public ICheckManager {
   //     modules, then pass 2 the others, each followed by (i + 1, N, Name);
   //  5. the copy is saved, when a check corrected a value in it.
   // A previous copy that the last run saved is set aside for this run's save to write
-  // over (TSpareCopy) and removed afterwards if unused.
+  // over (TSpareCopy) and removed afterwards if unused; the previous copy's rows in
+  // memory are read into again (TMXDataBase::ReloadAll) rather than freed and made anew.
   // Errors of checks and modules pass to the caller unchanged. A run issued while a
   // run or repair is under way returns false at once. Every event pump of the run
   // excludes user input; the shared progress window is closed on every path.

@@ -138,6 +138,13 @@ void TMXDataBase::LoadAll(const TCheckProgressEvent& /*progress*/) {
   }
 }
 
+void TMXDataBase::ReloadAll(const TCheckProgressEvent& progress) {
+  const std::array<TTableRef, 22> tables = Tables();
+  for (const TTableRef& t : tables) t.list->RecycleItems();
+  LoadAll(progress);
+  for (const TTableRef& t : tables) t.list->DropRecycled();  // tables the file lacks
+}
+
 void TMXDataBase::SaveAll(const TCheckProgressEvent& progress, bool syncToDisk,
                           const std::string& reuse) {
   const std::array<TTableRef, 22> tables = Tables();

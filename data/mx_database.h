@@ -37,6 +37,11 @@ class TMXDataBase {
   // (the header messages, "文件数据已损坏！", a newer layout version) every list is
   // left empty and the error passes out. `progress` reports nothing.
   void LoadAll(const TCheckProgressEvent& progress = {});
+  // Reads all 22 tables again as LoadAll does, into the items the lists hold (see
+  // TDataList::RecycleItems) rather than freeing them and making new ones, which is
+  // much cheaper when the file holds about as many rows as the lists. Errors leave
+  // every list empty, as with LoadAll.
+  void ReloadAll(const TCheckProgressEvent& progress = {});
 
   // Writes all 22 tables in one pass, all or nothing (see TFileIO::WriteTables):
   // `progress` (may be empty) gets (n, 22, text) before the n-th table written. Errors,

@@ -1,6 +1,8 @@
 // The project tables in memory: items, lists, and the segments they load and save.
 #include "data/mx_lists.h"
 
+#include <algorithm>
+
 #include "data/mx_errors.h"
 #include "data/mx_streams.h"
 #include "data/record_fields.h"
@@ -75,7 +77,23 @@ void TDataList::Delete(int index) {
   items_.erase(items_.begin() + index);
 }
 
-void TDataList::Clear() { items_.clear(); }
+void TDataList::Clear() {
+  items_.clear();
+  recycled_.clear();
+}
+
+void TDataList::RecycleItems() {
+  recycled_.clear();
+  recycled_.swap(items_);
+  std::reverse(recycled_.begin(), recycled_.end());
+}
+
+std::unique_ptr<TDataItem> TDataList::ItemForLoad() {
+  if (recycled_.empty()) return CreateItem();
+  std::unique_ptr<TDataItem> item = std::move(recycled_.back());
+  recycled_.pop_back();
+  return item;
+}
 
 int TDataList::IndexOf(const TDataItem* item) const {
   for (std::size_t i = 0; i < items_.size(); ++i)
@@ -115,10 +133,11 @@ void TDataList::LoadFromStream(const TTableEntry& entry, TReadStream& stream) {
   Reserve(static_cast<std::size_t>(count));
   std::vector<std::uint8_t> scratch;
   for (std::int64_t i = 0; i < count; ++i) {
-    std::unique_ptr<TDataItem> item = CreateItem();
+    std::unique_ptr<TDataItem> item = ItemForLoad();
     ReadRecord(*item, stream, entry.Version, scratch);
     Append(std::move(item));
   }
+  DropRecycled();
   if (entry.Size % recordSize != 0) throw EReadError();
 }
 
@@ -178,12 +197,23 @@ void TFBFXDataList::LoadFromStream(const TTableEntry& entry, TReadStream& stream
   std::vector<std::uint8_t> scratch;
   while (stream.Position() < end) {
     if (end - stream.Position() < recordSize) throw EReadError();
-    auto item = std::make_unique<TFBFXDataItem>(this);
-    ReadRecord(*item, stream, entry.Version, scratch);
-    LoadSubList(item->DEQF(), "DEQF", stream, end);
-    LoadSubList(item->DEHL(), "DEHL", stream, end);
+    std::unique_ptr<TDataItem> item = ItemForLoad();
+    auto& bill = static_cast<TFBFXDataItem&>(*item);  // this list makes only bill items
+    ReadRecord(bill, stream, entry.Version, scratch);
+    LoadSubList(bill.DEQF(), "DEQF", stream, end);
+    LoadSubList(bill.DEHL(), "DEHL", stream, end);
     Append(std::move(item));
   }
+  DropRecycled();
+}
+
+void TFBFXDataList::RecycleItems() {
+  for (int i = 0; i < Count(); ++i) {
+    TFBFXDataItem& bill = *Items(i);
+    bill.DEQF().RecycleItems();
+    bill.DEHL().RecycleItems();
+  }
+  TDataList::RecycleItems();
 }
 
 void TFBFXDataList::SaveToStream(TTableEntry& entry, TWriteStream& stream) const {

@@ -99,6 +99,12 @@ class TDataList {
   void Delete(int index);
   // Frees every item.
   void Clear();
+  // Empties the list but keeps its items (with the items of their sub-lists) for the
+  // next LoadFromStream to read records into, instead of freeing them and making new
+  // ones. What that load does not use is freed when it ends, by DropRecycled or by Clear.
+  virtual void RecycleItems();
+  // Frees the kept items that no load took.
+  void DropRecycled() { recycled_.clear(); }
   // The position of `item`, -1 when absent.
   int IndexOf(const TDataItem* item) const;
   // The position of the first item whose record starts at `record`, -1 when none.
@@ -125,6 +131,9 @@ class TDataList {
   virtual std::unique_ptr<TDataItem> CreateItem() = 0;
   // Appends an item made by CreateItem.
   void Append(std::unique_ptr<TDataItem> item) { items_.push_back(std::move(item)); }
+  // An item for LoadFromStream to read into: a kept one (see RecycleItems) in the
+  // order the list held them, else a new one from CreateItem.
+  std::unique_ptr<TDataItem> ItemForLoad();
   void Reserve(std::size_t extra) { items_.reserve(items_.size() + extra); }
   // Raises the newer-version error when `stored` is above the current version.
   void CheckStoredVersion(std::string_view tableKey, int stored) const;
@@ -134,6 +143,7 @@ class TDataList {
 
  private:
   std::vector<std::unique_ptr<TDataItem>> items_;
+  std::vector<std::unique_ptr<TDataItem>> recycled_;  // kept items, the next to use last
   std::unique_ptr<TVerControl> verControl_;
 };
 
@@ -211,6 +221,8 @@ inline constexpr std::string_view kQuotaContentEntryName = "DEHL";
 // with the quota-content records.
 class TFBFXDataList : public TTypedDataList<TFBFXDataItem, TFBFXVerControlVer1> {
  public:
+  // Keeps the bill items and, inside each, its quota charges and contents.
+  void RecycleItems() override;
   // Reads the bill items of the segment. Each sub-entry must lie within the segment
   // and hold a whole number of records of a known version; otherwise the item being
   // read is dropped and EReadError (or the newer-version error) is raised, the items

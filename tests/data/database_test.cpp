@@ -180,6 +180,45 @@ TEST_F(Database, RandomProjectsRoundTrip) {
   }
 }
 
+TEST_F(Database, ReloadAllReadsTheFileIntoTheItemsItHolds) {
+  // Each round reloads a database holding one random project from the file of another:
+  // more or fewer rows, charges and contents than its items hold.
+  std::mt19937 rng(77);
+  const std::string path = dir_ / "copy.dat";
+  TMXDataBase db(path);
+  FillRandomProject(db, rng);
+  db.SaveAll();
+  db.LoadAll();
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("project " + tabletest::Num(round));
+    {
+      TMXDataBase other(dir_ / "other.dat");
+      FillRandomProject(other, rng);
+      other.SaveAll();
+    }
+    WriteFileAtomic(path, testsupport::ReadBytes(dir_ / "other.dat"));
+    std::filesystem::remove(dir_ / "other.dat");
+    db.ReloadAll();
+    TMXDataBase fresh(path);
+    fresh.LoadAll();
+    ExpectSameProject(db, fresh);
+  }
+
+  // A table of an older layout is converted into kept items as into new ones (the
+  // conversion rewrites every byte), and tables the file lacks end empty.
+  const std::string zycl = tabletest::RandomRecord(kTRCJUnitRecordLayout, 0, rng);
+  testsupport::WriteBytes(path, tabletest::FileBuilder().Add("ZYCL", 0, zycl).Build());
+  for (int i = 0; i < 3; ++i) {
+    TDataItem* row = db.ZYCL().Items(db.ZYCL().Add());
+    std::memset(row->Buffer(), 0x5A, static_cast<std::size_t>(row->GetSize()));
+  }
+  db.ReloadAll();
+  TMXDataBase fresh(path);
+  fresh.LoadAll();
+  ExpectSameProject(db, fresh);
+  EXPECT_EQ(TotalRows(db), 1);
+}
+
 TEST_F(Database, AFileWithSomeTablesLoadsThemAndGetsTheRestAppended) {
   std::mt19937 rng(9);
   const std::string jbxx = tabletest::RandomRecord(kTJBXXRecordLayout, 0, rng);
