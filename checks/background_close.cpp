@@ -1,4 +1,4 @@
-// The background thread that closes the check manager's old copies.
+// The background thread that closes the files the check manager lets go.
 #include "checks/background_close.h"
 
 #include <unistd.h>

@@ -9,9 +9,9 @@
 namespace morvex {
 
 // Closes file descriptors on one background thread. Closing the last reference to a
-// large file that has lost its name (a previous check copy replaced by rename) drops
-// all of its cached pages, which takes a while; handed over here, that work no longer
-// holds up the caller. The thread starts with the first descriptor; the destructor
+// large file that has lost its name (an unused spare check copy, removed) drops all of
+// its cached pages, which takes a while; handed over here, that work no longer holds
+// up the caller. The thread starts with the first descriptor; the destructor
 // waits until every descriptor handed over is closed.
 class TBackgroundClose {
  public:

@@ -1,7 +1,6 @@
 // The expression check and its write-back of corrected totals.
 #include "checks/u_Expression.h"
 
-
 #include <cmath>
 
 #include "checks/check_copy.h"

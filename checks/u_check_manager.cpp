@@ -65,7 +65,7 @@ TCheckManger::TCheckManger(TCheckFactory& factory, ICalculatorManager& calculato
 
 TCheckManger::~TCheckManger() {
   results_.Clear();
-  FreeCheckCopy();
+  TakeCheckCopy();  // and frees it
 }
 
 std::int32_t TCheckManger::QueryInterface(const Guid& iid, void** object) {
@@ -90,10 +90,10 @@ void TCheckManger::Report(int position, int max, const std::string& text) const 
   if (progress_) progress_(position, max, text);
 }
 
-void TCheckManger::FreeCheckCopy() {
+std::unique_ptr<TMXDataBase> TCheckManger::TakeCheckCopy() {
   // The variables point into the copy's rows: they go with it.
   calculators_.GetVariables().Clear();
-  checkData_.reset();
+  return std::move(checkData_);
 }
 
 bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
@@ -117,8 +117,7 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
   if (child != nullptr) child->StoreGridsToProject(progress_);
   // The previous copy's items take the new copy's rows (see below); it goes if the run
   // ends before that.
-  calculators_.GetVariables().Clear();  // they point into its rows
-  std::unique_ptr<TMXDataBase> previous = std::move(checkData_);
+  std::unique_ptr<TMXDataBase> previous = TakeCheckCopy();
 
   const std::string source = CheckWorkFolder() + "ATemp.dat";
   const std::string copy = CheckWorkFolder() + "ATemp1.dat";

@@ -52,8 +52,9 @@ class TCheckManger : public TVNInterfacedObject, public ICheckManager {
  private:
   // Creates the check of every rule item in turn and runs those of one pass.
   void RunPass(const TCheckRW& rules, bool expressionPass, IChildD* child);
-  // Frees the check copy and the variables that point into it.
-  void FreeCheckCopy();
+  // Hands over the check copy, emptying the variables that point into it; the manager
+  // holds no copy afterwards.
+  std::unique_ptr<TMXDataBase> TakeCheckCopy();
   void Report(int position, int max, const std::string& text) const;
 
   TCheckFactory& factory_;

@@ -3,9 +3,6 @@
 // calculation modules, the measures check and the expression rules of the shipped
 // "Rule/投标/CheckConfig.XML", all with a project window that gives a region, a category
 // and a nature. No check may raise, crash or overflow on any loaded project.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +15,7 @@
 #include "checks/u_CheckRW.h"
 #include "data/uMXData.h"
 #include "data/ut_Global.h"
-#include "platform/text/number_format.h"
+#include "fuzz/memory_input_file.h"
 #include "tests/support/fake_child.h"
 
 namespace {
@@ -27,21 +24,7 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The input lies in an anonymous in-memory file, reached through /proc/self/fd.
-struct InputFile {
-  int fd = memfd_create("ATemp.dat", MFD_CLOEXEC);
-  std::string path = "/proc/self/fd/" + morvex::FormatGeneral(static_cast<double>(fd));
-  ~InputFile() { close(fd); }
-  void Set(const std::uint8_t* data, std::size_t size) {
-    Check(ftruncate(fd, 0) == 0);
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-      Check(n > 0);
-      done += static_cast<std::size_t>(n);
-    }
-  }
-};
+using morvex::fuzz::InputFile;
 
 // The engine, the shipped rules and the project window, made once.
 struct Checks {

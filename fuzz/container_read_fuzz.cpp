@@ -4,16 +4,13 @@
 // messages, "文件数据已损坏！", or the newer-layout-version message); anything else
 // aborts. A load that fails must leave every list empty. Run libFuzzer with
 // -rss_limit_mb to hold the reader to memory in proportion to its input.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "data/uMXData.h"
-#include "platform/text/number_format.h"
+#include "fuzz/memory_input_file.h"
 
 namespace {
 
@@ -29,21 +26,7 @@ bool IsFileMessage(std::string_view m) {
          m.ends_with("]高于本软件支持的版本！");
 }
 
-// The input lies in an anonymous in-memory file, reached through /proc/self/fd.
-struct InputFile {
-  int fd = memfd_create("ATemp.dat", MFD_CLOEXEC);
-  std::string path = "/proc/self/fd/" + morvex::FormatGeneral(static_cast<double>(fd));
-  ~InputFile() { close(fd); }
-  void Set(const std::uint8_t* data, std::size_t size) {
-    Check(ftruncate(fd, 0) == 0);
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-      Check(n > 0);
-      done += static_cast<std::size_t>(n);
-    }
-  }
-};
+using morvex::fuzz::InputFile;
 
 }  // namespace
 

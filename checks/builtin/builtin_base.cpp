@@ -1,7 +1,6 @@
 // The shared routines of the built-in checks.
 #include "checks/builtin/builtin_base.h"
 
-
 #include <cfloat>
 #include <cmath>
 

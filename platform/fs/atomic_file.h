@@ -20,11 +20,11 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes);
 // pieces: the bytes go through one large buffer (those given to WriteKept straight
 // from where they are) into a temporary file in the target's folder, and Commit()
 // flushes it, fsyncs it (unless `syncToDisk` is false), renames it over the target
-// and flushes the folder. Until Commit() returns the target is
-// unchanged; a failure throws morvex::Error naming the file and the system's reason
-// and removes the temporary file, and so does destroying a writer that was not
-// committed. The folder must exist. Skip the fsync only for scratch files that may be
-// lost in a crash. SetAtomicWriteFailAfter applies as to WriteFileAtomic.
+// and flushes the folder. Until Commit() returns the target is unchanged; a failure
+// throws morvex::Error naming the file and the system's reason and removes the
+// temporary file, and so does destroying a writer that was not committed. The folder
+// must exist. Skip the fsync only for scratch files that may be lost in a crash.
+// SetAtomicWriteFailAfter applies as to WriteFileAtomic.
 class AtomicFileWriter {
  public:
   // `reuse`, when given, names a scratch file of the caller's in the target's folder,
