@@ -145,61 +145,51 @@ PelorinBool SplitPDF(const char* pdfFile, const char* splitStr, const char* outP
 
 PelorinBool AddWatermarkPDF(const char* pdfFile, const char* text, std::int32_t fontSize,
                             std::int32_t transparency) {
-  WatermarkRequest r;
-  r.variant = WatermarkVariant::kOutlined;
-  r.lines = {Text(text)};
-  r.fontSize = fontSize;
-  r.transparency = transparency;
-  return Watermark(pdfFile, r);
+  return Watermark(pdfFile, {.variant = WatermarkVariant::kOutlined,
+                             .lines = {Text(text)},
+                             .fontSize = fontSize,
+                             .transparency = transparency});
 }
 
 PelorinBool AddWatermarkPDFEx(const char* pdfFile, const char* text, std::int32_t fontSize,
                               std::int32_t transparency, std::int32_t color) {
-  WatermarkRequest r;
-  r.variant = WatermarkVariant::kColoured;
-  r.lines = {Text(text)};
-  r.fontSize = fontSize;
-  r.transparency = transparency;
-  r.color = static_cast<std::uint32_t>(color);
-  return Watermark(pdfFile, r);
+  return Watermark(pdfFile, {.variant = WatermarkVariant::kColoured,
+                             .lines = {Text(text)},
+                             .fontSize = fontSize,
+                             .transparency = transparency,
+                             .color = static_cast<std::uint32_t>(color)});
 }
 
 PelorinBool AddWatermarkPDFExEx(const char* pdfFile, const char* text, std::int32_t fontSize,
                                 std::int32_t transparency, std::int32_t color) {
-  WatermarkRequest r;
-  r.variant = WatermarkVariant::kThreeRows;
-  r.lines = {Text(text)};
-  r.fontSize = fontSize;
-  r.transparency = transparency;
-  r.color = static_cast<std::uint32_t>(color);
-  return Watermark(pdfFile, r);
+  return Watermark(pdfFile, {.variant = WatermarkVariant::kThreeRows,
+                             .lines = {Text(text)},
+                             .fontSize = fontSize,
+                             .transparency = transparency,
+                             .color = static_cast<std::uint32_t>(color)});
 }
 
 PelorinBool AddMultiLineWatermarkPDF(const char* pdfFile, const char* const* lines,
                                      std::int32_t high, std::int32_t fontSize,
                                      std::int32_t transparency, std::int32_t color) {
-  WatermarkRequest r;
-  r.variant = WatermarkVariant::kMultiLine;
-  r.lines = TextsOf(lines, high);
-  r.fontSize = fontSize;
-  r.transparency = transparency;
-  r.color = static_cast<std::uint32_t>(color);
-  return Watermark(pdfFile, r);
+  return Watermark(pdfFile, {.variant = WatermarkVariant::kMultiLine,
+                             .lines = TextsOf(lines, high),
+                             .fontSize = fontSize,
+                             .transparency = transparency,
+                             .color = static_cast<std::uint32_t>(color)});
 }
 
 PelorinBool AddMultiLineWatermarkPDFEx(const char* pdfFile, const char* const* lines,
                                        std::int32_t high, std::int32_t fontSize,
                                        std::int32_t transparency, std::int32_t color,
                                        std::int32_t count, PelorinBool calAngle) {
-  WatermarkRequest r;
-  r.variant = WatermarkVariant::kCounted;
-  r.lines = TextsOf(lines, high);
-  r.fontSize = fontSize;
-  r.transparency = transparency;
-  r.color = static_cast<std::uint32_t>(color);
-  r.count = count;
-  r.calAngle = calAngle != 0;
-  return Watermark(pdfFile, r);
+  return Watermark(pdfFile, {.variant = WatermarkVariant::kCounted,
+                             .lines = TextsOf(lines, high),
+                             .fontSize = fontSize,
+                             .transparency = transparency,
+                             .color = static_cast<std::uint32_t>(color),
+                             .count = count,
+                             .calAngle = calAngle != 0});
 }
 
 PelorinBool AddPageNumberPDF(const char* pdfFile, PelorinBool includeFirstPage) {
