@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/container_format.h"
+#include "data/item_memory.h"
 #include "data/record_layouts.h"
 #include "data/uMXVer.h"
 
@@ -26,6 +27,11 @@ class TDataItem {
   virtual ~TDataItem();
   TDataItem(const TDataItem&) = delete;
   TDataItem& operator=(const TDataItem&) = delete;
+
+  // Items live in the row memory (data/item_memory.h); the size freed is the item's own
+  // class's, through the virtual destructor.
+  static void* operator new(std::size_t size) { return AllocateItemMemory(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { FreeItemMemory(block, size); }
 
   // The record size of this item's table.
   virtual int GetSize() const = 0;
@@ -85,6 +91,16 @@ class TDataList {
   TDataList& operator=(const TDataList&) = delete;
 
   int Count() const { return static_cast<int>(items_.size()); }
+  // Cache hints for walks that overlap the memory latency of the rows ahead with the work
+  // on the current one; they change nothing. PrefetchHead starts fetching the list's own
+  // fields; PrefetchItemArray its array of item pointers, reading the list's fields.
+  void PrefetchHead() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + sizeof(TDataList) - 1);
+  }
+  void PrefetchItemArray() const {
+    if (!items_.empty()) __builtin_prefetch(items_.data());
+  }
   // The item at `index` (0 to Count() - 1).
   TDataItem* Items(int index) const;
   // A new item with the values of a new record (a new row key, the empty number in

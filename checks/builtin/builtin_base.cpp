@@ -83,6 +83,30 @@ void FindFeeRowGbk(const TDEQFDataList* charges, std::string_view gbkName, std::
   }
 }
 
+void PrefetchBillRow(const TFBFXDataList& list, int index) {
+  if (index < 0 || index >= list.Count()) return;
+  const TFBFXRecord* r = list.Items(index)->Data();
+  for (const void* line : {static_cast<const void*>(&r->Type), static_cast<const void*>(&r->Ratio),
+                           static_cast<const void*>(&r->Labor), static_cast<const void*>(&r->Overhead),
+                           static_cast<const void*>(&r->RatePrivilege)})
+    __builtin_prefetch(line);
+}
+
+void PrefetchCharges(const TFBFXDataList& list, int i) {
+  const int count = list.Count();
+  if (i + 8 < count) list.Items(i + 8)->DEQF().PrefetchHead();
+  if (i + 4 < count) list.Items(i + 4)->DEQF().PrefetchItemArray();
+  if (i + 2 < count) {
+    const TDEQFDataList& charges = list.Items(i + 2)->DEQF();
+    for (int k = 0; k < charges.Count(); ++k) {
+      const TDEQFRecord* charge = charges.Items(k)->Data();
+      __builtin_prefetch(&charge->Name);
+      __builtin_prefetch(&charge->Rate);
+      __builtin_prefetch(&charge->Formula);
+    }
+  }
+}
+
 TFeeCalDataItem* FindFeeRateRow(TMXDataBase& data, std::int32_t rateClass) {
   TFeeCalDataList& rates = data.FLSZ();
   for (int i = 0; i < rates.Count(); ++i)

@@ -61,6 +61,16 @@ void FindFeeRow(const TDEQFDataList* charges, std::string_view name, std::string
 void FindFeeRowGbk(const TDEQFDataList* charges, std::string_view gbkName, std::string& baseText,
                    double& rate);
 
+// Starts fetching the lines of bill row `index` of `list` that the checks read: the texts
+// at the record's start and its prices and cost components (nothing when out of range).
+void PrefetchBillRow(const TFBFXDataList& list, int index);
+
+// Starts fetching what a walk at row `i` of `list` will read of the quota charges of the
+// rows ahead: the charge list inside row i + 8, its array of items for row i + 4, and the
+// name, rate and base of each charge of row i + 2. Each stage reads only what an earlier
+// one fetched, so a walk that calls this on every row waits for memory far less.
+void PrefetchCharges(const TFBFXDataList& list, int i);
+
 // The first FLSZ row of `data` whose `FLID` is `rateClass`, or nullptr.
 TFeeCalDataItem* FindFeeRateRow(TMXDataBase& data, std::int32_t rateClass);
 
@@ -87,6 +97,9 @@ double RoundedToCents(double value);
 class TBuiltinCheck : public TCheckBase {
  public:
   using TCheckBase::TCheckBase;
+
+  // How many rows ahead of the one visited a walk fetches rows into the cache.
+  static constexpr int kPrefetchDistance = 8;
 
   // One bill-item table of a walk.
   struct TBillTable {
@@ -116,6 +129,7 @@ class TBuiltinCheck : public TCheckBase {
     const std::string text = WalkText(table.key);
     const int last = table.list.Count() - 1;
     for (int i = 0; i <= last; ++i) {
+      PrefetchBillRow(table.list, i + kPrefetchDistance);
       if (Progress()) Progress()(i, last, text);
       visit(i);
     }

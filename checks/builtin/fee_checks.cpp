@@ -25,6 +25,7 @@ void CheckFeeAmount(TBuiltinCheck& check, TMXDataBase& data, double TFBFXRecord:
   const std::string gbkName = ToGbk(chargeName);
   check.WalkBillTables(data, [&](TBillTable& table) {
     check.WalkRows(table, [&](int i) {
+      PrefetchCharges(table.list, i);
       TFBFXDataItem* item = table.list.Items(i);
       TFBFXRecord& record = *item->Data();
       if (!IsQuotaRow(record)) return;
@@ -93,6 +94,7 @@ void TDEQFXYFJC::DoCheck(TMXDataBase& data, const TCheckProgressEvent& progress)
     const bool category = child != nullptr && !IsBlankText(child->GetProjectCategory());
     const bool nature = child != nullptr && !IsBlankText(child->GetProjectNature());
     WalkRows(table, [&](int i) {
+      PrefetchCharges(table.list, i);
       TFBFXDataItem* item = table.list.Items(i);
       const TFBFXRecord& record = *item->Data();
       const TDEQFDataList& charges = item->DEQF();

@@ -413,12 +413,12 @@ TEST_F(ExteriorTest, BadFilesRaiseAndLeaveEmptyTables) {
   struct Case {
     const char* name;
     std::string bytes;
-    const char* part;  // a piece of the message
+    std::string part;  // a piece of the message
   } cases[] = {
       {"not XML", "hello, world", "交换文件格式错误"},
       {"truncated", f1.substr(0, f1.size() / 2), "交换文件格式错误"},
       {"UTF-16", utf16, "第0字节"},
-      {"invalid GBK", badGbk, ("第" + FormatGeneral(static_cast<double>(badGbk.find("\x81\x20"))) + "字节").c_str()},
+      {"invalid GBK", badGbk, "第" + FormatGeneral(static_cast<double>(badGbk.find("\x81\x20"))) + "字节"},
       {"empty", "", "交换文件格式错误"},
   };
   for (const Case& c : cases) {
