@@ -46,7 +46,12 @@ TDataList::TDataList(std::unique_ptr<TVerControl> verControl)
 
 TDataList::~TDataList() {
   verControl_.reset();
-  items_.clear();
+  FreeLastFirst(items_);
+  FreeLastFirst(recycled_);
+}
+
+void TDataList::FreeLastFirst(std::vector<std::unique_ptr<TDataItem>>& items) {
+  while (!items.empty()) items.pop_back();
 }
 
 TDataItem* TDataList::Items(int index) const {
@@ -78,8 +83,8 @@ void TDataList::Delete(int index) {
 }
 
 void TDataList::Clear() {
-  items_.clear();
-  recycled_.clear();
+  FreeLastFirst(items_);
+  FreeLastFirst(recycled_);
 }
 
 void TDataList::RecycleItems() {

@@ -120,7 +120,7 @@ class TDataList {
   // ones. What that load does not use is freed when it ends, by DropRecycled or by Clear.
   virtual void RecycleItems();
   // Frees the kept items that no load took.
-  void DropRecycled() { recycled_.clear(); }
+  void DropRecycled() { FreeLastFirst(recycled_); }
   // The position of `item`, -1 when absent.
   int IndexOf(const TDataItem* item) const;
   // The position of the first item whose record starts at `record`, -1 when none.
@@ -158,6 +158,11 @@ class TDataList {
                   std::vector<std::uint8_t>& scratch);
 
  private:
+  // Frees `items` from the last to the first: the row memory then hands their blocks out
+  // again in the list's order, so that a project loaded anew lies in memory as the one
+  // before it did, each bill item beside its charges, in the order the walks go.
+  static void FreeLastFirst(std::vector<std::unique_ptr<TDataItem>>& items);
+
   std::vector<std::unique_ptr<TDataItem>> items_;
   std::vector<std::unique_ptr<TDataItem>> recycled_;  // kept items, the next to use last
   std::unique_ptr<TVerControl> verControl_;

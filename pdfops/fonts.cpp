@@ -1,6 +1,7 @@
 // The watermark font through a private fontconfig configuration.
 #include "pdfops/fonts.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -31,9 +32,22 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+// Pango registers its object types with GObject, which is never unloaded. A Pango
+// unloaded together with this library and loaded again by the next copy of it would
+// register those types anew, fail, and leave the watermark hanging or broken; so once
+// this library has used Pango, the Pango libraries stay loaded for the process.
+void KeepPangoLoaded() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const char* name : {"libpango-1.0.so.0", "libpangoft2-1.0.so.0", "libpangocairo-1.0.so.0"})
+      ::dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  });
+}
+
 }  // namespace
 
 WatermarkFonts::WatermarkFonts(const std::string& aliasFile) {
+  KeepPangoLoaded();
   config_ = FcConfigCreate();
   if (!config_) throw Error("无法创建字体配置");
   FcConfigParseAndLoad(config_, nullptr, FcFalse);

@@ -2,6 +2,7 @@
 #include "platform/fs/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -124,11 +125,19 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, bool syncToDisk,
     : path_(path), syncToDisk_(syncToDisk) {
   if (path.empty() || path.back() == '/') Fail(path, EISDIR);
   if (!reuse.empty()) {
-    fd_ = ::open(reuse.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    fd_ = ::open(reuse.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
       temp_ = reuse;
       reused_ = true;
+      // The old content, to compare the new with: what it already holds is not written.
+      if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) <= std::numeric_limits<std::size_t>::max()) {
+        void* old = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
+        if (old != MAP_FAILED) {
+          old_ = static_cast<const char*>(old);
+          oldSize_ = static_cast<std::size_t>(st.st_size);
+        }
+      }
     } else if (fd_ >= 0) {
       ::close(fd_);
       fd_ = -1;
@@ -149,13 +158,26 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, bool syncToDisk,
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+  UnmapOld();
   if (fd_ >= 0) {
     ::close(fd_);
     ::unlink(temp_.c_str());
   }
 }
 
+void AtomicFileWriter::UnmapOld() {
+  if (old_ != nullptr) ::munmap(const_cast<char*>(old_), oldSize_);
+  old_ = nullptr;
+  oldSize_ = 0;
+}
+
+bool AtomicFileWriter::AlreadyHolds(unsigned long long at, std::string_view bytes) const {
+  return old_ != nullptr && at <= oldSize_ && bytes.size() <= oldSize_ - at &&
+         std::memcmp(old_ + at, bytes.data(), bytes.size()) == 0;
+}
+
 void AtomicFileWriter::Abandon(int err) {
+  UnmapOld();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ::unlink(temp_.c_str());
@@ -170,9 +192,13 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
     limit = static_cast<std::size_t>(static_cast<unsigned long long>(failAfter) - written_);
     injected = true;
   }
+  if (!injected && AlreadyHolds(written_, bytes)) {
+    written_ += bytes.size();
+    return;
+  }
   std::size_t done = 0;
   while (done < limit) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, limit - done);
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, limit - done, static_cast<off_t>(written_ + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       Abandon(errno);
@@ -189,33 +215,46 @@ void AtomicFileWriter::Flush() {
     // A failure is being injected: piece by piece, where WriteOut counts the bytes.
     for (const std::string_view piece : pieces_) WriteOut(piece);
   } else {
+    // Runs of pieces that the reused file does not hold yet, each written at its place.
     std::vector<iovec> iov;
     iov.reserve(pieces_.size());
-    for (const std::string_view piece : pieces_)
-      iov.push_back({const_cast<char*>(piece.data()), piece.size()});
-    std::size_t first = 0;
-    while (first < iov.size()) {
-      const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, kMaxPieces));
-      ssize_t n = ::writev(fd_, iov.data() + first, count);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Abandon(errno);
+    std::size_t i = 0;
+    while (i < pieces_.size()) {
+      for (; i < pieces_.size() && AlreadyHolds(written_, pieces_[i]); ++i) written_ += pieces_[i].size();
+      iov.clear();
+      unsigned long long runBytes = 0;
+      for (; i < pieces_.size() && !AlreadyHolds(written_ + runBytes, pieces_[i]); ++i) {
+        iov.push_back({const_cast<char*>(pieces_[i].data()), pieces_[i].size()});
+        runBytes += pieces_[i].size();
       }
-      written_ += static_cast<unsigned long long>(n);
-      // Past the pieces written whole, into the one written in part.
-      while (first < iov.size() && static_cast<std::size_t>(n) >= iov[first].iov_len) {
-        n -= static_cast<ssize_t>(iov[first].iov_len);
-        ++first;
-      }
-      if (first < iov.size()) {
-        iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + n;
-        iov[first].iov_len -= static_cast<std::size_t>(n);
-      }
+      WriteRun(iov);
     }
   }
   pieces_.clear();
   queued_ = 0;
   used_ = 0;
+}
+
+void AtomicFileWriter::WriteRun(std::vector<iovec>& iov) {
+  std::size_t first = 0;
+  while (first < iov.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, kMaxPieces));
+    ssize_t n = ::pwritev(fd_, iov.data() + first, count, static_cast<off_t>(written_));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Abandon(errno);
+    }
+    written_ += static_cast<unsigned long long>(n);
+    // Past the pieces written whole, into the one written in part.
+    while (first < iov.size() && static_cast<std::size_t>(n) >= iov[first].iov_len) {
+      n -= static_cast<ssize_t>(iov[first].iov_len);
+      ++first;
+    }
+    if (first < iov.size()) {
+      iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + n;
+      iov[first].iov_len -= static_cast<std::size_t>(n);
+    }
+  }
 }
 
 void AtomicFileWriter::Queue(const char* data, std::size_t n) {
@@ -264,6 +303,7 @@ void AtomicFileWriter::WriteKept(std::string_view bytes) {
 void AtomicFileWriter::Commit() {
   if (fd_ < 0) Fail(path_, EBADF);
   Flush();
+  UnmapOld();
   // A reused file may have been longer than the new content.
   if (reused_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) Abandon(errno);
   if (syncToDisk_ && ::fsync(fd_) != 0) Abandon(errno);

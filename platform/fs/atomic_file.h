@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct iovec;
+
 namespace morvex {
 
 // Writes `bytes` to `path` so that readers see either the old file or the whole
@@ -30,9 +32,12 @@ class AtomicFileWriter {
   // `reuse`, when given, names a scratch file of the caller's in the target's folder,
   // linked nowhere else, that takes the new content in place of a fresh temporary file:
   // its cached pages and disk blocks serve again, which is cheaper than allocating new
-  // ones. Its old content is lost whatever happens: it becomes the target at Commit()
-  // and is removed when the writer is abandoned. When it cannot be opened for writing
-  // or has other links, a fresh temporary file is used instead.
+  // ones, and each piece of the new content that it already holds at the same place
+  // (an earlier save of nearly the same content) is compared rather than written. Its
+  // old content is lost whatever happens: it becomes the target at Commit() and is
+  // removed when the writer is abandoned. When it cannot be opened for reading and
+  // writing or has other links, a fresh temporary file is used instead. No other
+  // process may shorten the file while the writer works on it.
   explicit AtomicFileWriter(const std::string& path, bool syncToDisk = true,
                             const std::string& reuse = {});
   ~AtomicFileWriter();
@@ -57,6 +62,11 @@ class AtomicFileWriter {
  private:
   void Flush();
   void WriteOut(std::string_view bytes);
+  // Writes `iov` at the current end of the new content (changing its entries).
+  void WriteRun(std::vector<iovec>& iov);
+  // True when the reused file holds `bytes` at `at` already.
+  bool AlreadyHolds(unsigned long long at, std::string_view bytes) const;
+  void UnmapOld();
   void Queue(const char* data, std::size_t n);
   [[noreturn]] void Abandon(int err);
 
@@ -70,7 +80,9 @@ class AtomicFileWriter {
   // The pieces not yet written, in order: kept bytes of the caller and runs of buffer_.
   std::vector<std::string_view> pieces_;
   std::size_t queued_ = 0;  // bytes in pieces_
-  unsigned long long written_ = 0;
+  unsigned long long written_ = 0;  // the new content's length so far, in the file
+  const char* old_ = nullptr;  // the reused file's old content, mapped for reading
+  std::size_t oldSize_ = 0;
 };
 
 // Reads a whole regular file. Returns nothing when it does not exist, is not a

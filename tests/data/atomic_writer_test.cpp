@@ -111,6 +111,48 @@ TEST_F(AtomicWriter, AReusedScratchFileBecomesTheTargetWithOnlyTheNewBytes) {
   EXPECT_EQ(testsupport::ReadBytes(path), "again");
 }
 
+TEST_F(AtomicWriter, AReusedFileHoldingMostOfTheNewContentEndsExactlyWithIt) {
+  // The new content: a small header through the buffer, then 3,000 kept records of
+  // 700 to 5,600 bytes, more than one writev and one flush. The scratch file holds an
+  // earlier version of it, changed in the ways a later save differs.
+  std::vector<std::string> records;
+  for (int i = 0; i < 3000; ++i)
+    records.push_back(std::string(700 + i % 8 * 700, static_cast<char>('a' + i % 26)));
+  const std::string header = "HEAD0001";
+  std::string content = header;
+  for (const std::string& r : records) content += r;
+
+  struct Variant {
+    const char* name;
+    std::string old;
+  };
+  std::string changedHere = content;
+  for (std::size_t at : {std::size_t{3}, std::size_t{9}, content.size() / 2, content.size() - 1})
+    changedHere[at] = '#';
+  std::vector<Variant> variants = {
+      {"the same bytes", content},
+      {"a few bytes changed, in the header, the first, a middle and the last record", changedHere},
+      {"longer", content + std::string(5000, 'x')},
+      {"shorter, ending inside a record", content.substr(0, content.size() - 1234)},
+      {"shifted by one byte", "X" + content},
+      {"empty", ""},
+  };
+  const std::string path = dir_ / "f.dat", scratch = dir_ / ".scratch";
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    testsupport::WriteBytes(scratch, v.old);
+    {
+      AtomicFileWriter w(path, /*syncToDisk=*/false, scratch);
+      w.Reserve(content.size());
+      w.Write(header);
+      for (const std::string& r : records) w.WriteKept(r);
+      w.Commit();
+    }
+    EXPECT_TRUE(testsupport::ReadBytes(path) == content);
+    EXPECT_EQ(Entries(), std::set<std::string>{"f.dat"});
+  }
+}
+
 TEST_F(AtomicWriter, AReservedSizeNeverChangesTheFileSize) {
   // The file holds what was written, whether the reservation was larger or smaller.
   for (const unsigned long long reserved : {0ull, 10ull, 1ull << 20, 16ull << 20}) {

@@ -185,6 +185,23 @@ TEST(HostTest, DocumentsThroughTheLibrary) {
   EXPECT_EQ(lib.Get<PelorinBookMarkFn>("FinBookMark")(), 1);
 }
 
+TEST(HostTest, AWatermarkWorksAgainInALibraryLoadedAfterOneThatUsedIt) {
+  // The first copy draws a watermark and is unloaded; the next copy must draw one too.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    LibraryCopy lib(dir);
+    ASSERT_TRUE(lib.Open()) << ::dlerror();
+    const std::string pdf = dir.File("a.pdf");
+    test::WriteTextPdf(pdf, {"A1"});
+    ASSERT_EQ(lib.Get<PelorinAddWatermarkPDFExFn>("AddWatermarkPDFEx")(pdf.c_str(), "测试", 20, 70, 0xFF), 1)
+        << lib.LastError();
+    EXPECT_NE(test::PageText(pdf, 1, true).find("测试"), std::string::npos);
+    lib.Close();
+    EXPECT_FALSE(lib.IsLoaded());
+  }
+}
+
 TEST(HostTest, AnAliasToAMissingFontStopsTheWatermark) {
   TempDir dir;
   TempDir aliasDir;
