@@ -195,10 +195,14 @@ void BM_SaveAllNoSync(benchmark::State& state) {
   std::filesystem::remove(target);
 }
 
-BENCHMARK(BM_CopyToCheckFile)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_SaveAllNoSync)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_LoadAll)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_RunChecks)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+// Rounds per benchmark: the fastest of them counts. Memory timings on a virtual machine
+// swing between rounds; twenty rounds make the fastest a steadier figure.
+constexpr int kRounds = 20;
+
+BENCHMARK(BM_CopyToCheckFile)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
+BENCHMARK(BM_SaveAllNoSync)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
+BENCHMARK(BM_LoadAll)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
+BENCHMARK(BM_RunChecks)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
 BENCHMARK(BM_ShippedRunChecks)
     ->Args({10000, 0})
     ->Args({20000, 0})
@@ -206,7 +210,7 @@ BENCHMARK(BM_ShippedRunChecks)
     ->Args({20000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(10);
+    ->Iterations(kRounds);
 
 std::string Ms(double seconds) { return N(std::round(seconds * 1e4) / 10) + " ms"; }
 std::string Ratio(double a, double b) { return N(std::round(a / b * 100) / 100); }
@@ -230,7 +234,7 @@ int main(int argc, char** argv) {
 
   const double load = g_best["LoadAll10000"], run = g_best["RunChecks10000"];
   const double load2 = g_best["LoadAll20000"], run2 = g_best["RunChecks20000"];
-  Say("fastest of 10:");
+  Say("fastest of " + N(kRounds) + ":");
   Say("  10000 rows: RunChecks " + Ms(run) + " vs LoadAll " + Ms(load) + ": ratio " + Ratio(run, load) +
       " (target at most 4)");
   Say("  20000 rows: RunChecks " + Ms(run2) + " vs LoadAll " + Ms(load2) + ": ratio " + Ratio(run2, load2));

@@ -86,10 +86,8 @@ void FindFeeRowGbk(const TDEQFDataList* charges, std::string_view gbkName, std::
 void PrefetchBillRow(const TFBFXDataList& list, int index) {
   if (index < 0 || index >= list.Count()) return;
   const TFBFXRecord* r = list.Items(index)->Data();
-  for (const void* line : {static_cast<const void*>(&r->Type), static_cast<const void*>(&r->Ratio),
-                           static_cast<const void*>(&r->Labor), static_cast<const void*>(&r->Overhead),
-                           static_cast<const void*>(&r->RatePrivilege)})
-    __builtin_prefetch(line);
+  __builtin_prefetch(&r->Type);
+  __builtin_prefetch(&r->Ratio);
 }
 
 void PrefetchCharges(const TFBFXDataList& list, int i) {
@@ -97,6 +95,9 @@ void PrefetchCharges(const TFBFXDataList& list, int i) {
   if (i + 8 < count) list.Items(i + 8)->DEQF().PrefetchHead();
   if (i + 4 < count) list.Items(i + 4)->DEQF().PrefetchItemArray();
   if (i + 2 < count) {
+    const TFBFXRecord* r = list.Items(i + 2)->Data();
+    __builtin_prefetch(&r->Measures);
+    __builtin_prefetch(&r->RatePrivilege);
     const TDEQFDataList& charges = list.Items(i + 2)->DEQF();
     for (int k = 0; k < charges.Count(); ++k) {
       const TDEQFRecord* charge = charges.Items(k)->Data();

@@ -61,13 +61,15 @@ void FindFeeRow(const TDEQFDataList* charges, std::string_view name, std::string
 void FindFeeRowGbk(const TDEQFDataList* charges, std::string_view gbkName, std::string& baseText,
                    double& rate);
 
-// Starts fetching the lines of bill row `index` of `list` that the checks read: the texts
-// at the record's start and its prices and cost components (nothing when out of range).
+// Starts fetching the lines of bill row `index` of `list` that every check reads: the
+// kind and codes at the record's start, and its quantity, prices and totals (nothing when
+// out of range). Fewer lines than a check may read: the walks of some twenty checks over
+// a large project are bound by memory traffic, and lines fetched for nothing cost it.
 void PrefetchBillRow(const TFBFXDataList& list, int index);
 
 // Starts fetching what a walk at row `i` of `list` will read of the quota charges of the
 // rows ahead: the charge list inside row i + 8, its array of items for row i + 4, and the
-// name, rate and base of each charge of row i + 2. Each stage reads only what an earlier
+// name, rate and base of each charge of row i + 2 with that row's fee amounts. Each stage reads only what an earlier
 // one fetched, so a walk that calls this on every row waits for memory far less.
 void PrefetchCharges(const TFBFXDataList& list, int i);
 
