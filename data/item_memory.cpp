@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <new>
 
+#include "data/block_pool.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define MORVEX_ROWS_ON_GENERAL_HEAP 1
 #elif defined(__has_feature)

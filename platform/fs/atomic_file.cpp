@@ -203,6 +203,7 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
       if (errno == EINTR) continue;
       Abandon(errno);
     }
+    if (n == 0) Abandon(EIO);
     done += static_cast<std::size_t>(n);
   }
   written_ += done;
@@ -244,6 +245,7 @@ void AtomicFileWriter::WriteRun(std::vector<iovec>& iov) {
       if (errno == EINTR) continue;
       Abandon(errno);
     }
+    if (n == 0) Abandon(EIO);  // no progress: never loop on it
     written_ += static_cast<unsigned long long>(n);
     // Past the pieces written whole, into the one written in part.
     while (first < iov.size() && static_cast<std::size_t>(n) >= iov[first].iov_len) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/block_pool.h"
 #include "data/item_memory.h"
 #include "data/uMXData.h"
 
