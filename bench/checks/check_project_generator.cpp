@@ -97,10 +97,10 @@ struct TablePlan {
 
 // A bill table of `rows` rows: the root, then per section 1 section row and 49 rows in
 // groups of a bill item ("8", in m3) and its two quota rows ("10"; the last bill has
-// three). Planted faults: every
-// hundredth quota row's price, every hundredth bill's total, every tenth section's total
-// and the root's total (by 0.75) disagree with what they are made of; every hundredth bill
-// code has 11 digits. Returns the sum of the section totals as they should be.
+// three). Planted faults: every hundredth quota row's price, every hundredth bill's total,
+// every tenth section's total and the root's total (by 0.75) disagree with what they are
+// made of; every hundredth bill code has 11 digits. Returns the sum of the section totals
+// as they should be.
 double FillBillTable(TFBFXDataList& list, const TablePlan& plan, int rows, int charges,
                      int contents) {
   TFBFXRecord& rootRecord = *AddRow(list, "1", "", std::string(plan.sectionName) + "合计", "").Data();
