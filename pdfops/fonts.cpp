@@ -36,11 +36,19 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 // unloaded together with this library and loaded again by the next copy of it would
 // register those types anew, fail, and leave the watermark hanging or broken; so once
 // this library has used Pango, the Pango libraries stay loaded for the process.
+// The libraries are found by a function of each (Pango, its fontconfig and its cairo
+// part), whatever their file names.
 void KeepPangoLoaded() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (const char* name : {"libpango-1.0.so.0", "libpangoft2-1.0.so.0", "libpangocairo-1.0.so.0"})
-      ::dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    const void* functions[] = {reinterpret_cast<const void*>(&pango_layout_new),
+                               reinterpret_cast<const void*>(&pango_fc_font_map_set_config),
+                               reinterpret_cast<const void*>(&pango_cairo_font_map_new_for_font_type)};
+    for (const void* function : functions) {
+      Dl_info info{};
+      if (::dladdr(function, &info) != 0 && info.dli_fname != nullptr)
+        ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
   });
 }
 

@@ -69,8 +69,9 @@ void PrefetchBillRow(const TFBFXDataList& list, int index);
 
 // Starts fetching what a walk at row `i` of `list` will read of the quota charges of the
 // rows ahead: the charge list inside row i + 8, its array of items for row i + 4, and the
-// name, rate and base of each charge of row i + 2 with that row's fee amounts. Each stage reads only what an earlier
-// one fetched, so a walk that calls this on every row waits for memory far less.
+// name, rate and base of each charge of row i + 2 with that row's fee amounts. Each stage
+// reads only what an earlier one fetched, so a walk that calls this on every row waits
+// for memory far less.
 void PrefetchCharges(const TFBFXDataList& list, int i);
 
 // The first FLSZ row of `data` whose `FLID` is `rateClass`, or nullptr.
