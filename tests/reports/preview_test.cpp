@@ -10,6 +10,7 @@
 #include "reports/preview/preview_window.h"
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
+#include "tests/reports/runtime_fakes.h"
 #include "tests/support/scripted_ui_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,18 +29,6 @@ class ScriptedPreview : public IPreviewUi {
     if (script) script(w);
   }
   std::optional<std::string> askPdfFileName(const std::string&) override { return file; }
-};
-
-class PrintDialogRecorder : public IPrintUi {
- public:
-  std::string file;
-  int asked = 0;
-  bool execPrintDialog(QPrinter& printer) override {
-    ++asked;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file));
-    return true;
-  }
 };
 
 class Preview : public ::testing::Test {
@@ -64,7 +53,7 @@ class Preview : public ::testing::Test {
 
   morvex::testsupport::InstalledScriptedUi ui_;
   ScriptedPreview preview_;
-  PrintDialogRecorder dialog_;
+  morvex::test::FilePrintUi dialog_;
   TempDir dir_;
   MemDataSet ds_;
   Report report_;

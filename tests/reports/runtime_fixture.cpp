@@ -18,13 +18,6 @@ int TestReport::created = 0;
 std::vector<std::string> TestReport::names;
 bool TestReport::throwInFill = false;
 
-bool FilePrintUi::execPrintDialog(QPrinter& printer) {
-  ++asked;
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(file));
-  return true;
-}
-
 void TestReport::FillData() {
   if (throwInFill) throw Error("填充失败");
   ClientDataSet.addField("名称", rpt::FieldKind::kText, 50);

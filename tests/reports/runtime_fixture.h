@@ -18,43 +18,11 @@
 #include "reports/runtime/report_host.h"
 #include "reports/runtime/ut_report.h"
 #include "reports/runtime/ut_reportfactory.h"
+#include "tests/reports/runtime_fakes.h"
 #include "tests/support/scripted_ui_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvex::test {
-
-// Records designer calls and quit requests.
-class RecordingHost : public IReportHost {
- public:
-  int designs = 0;
-  int designedPages = 0;
-  int quits = 0;
-  void OpenDesigner(rpt::Report& r) override {
-    ++designs;
-    designedPages = static_cast<int>(r.prepared().pages.size());
-  }
-  void RequestQuit() override { ++quits; }
-};
-
-// A print dialog that prints to a PDF file.
-class FilePrintUi : public rpt::IPrintUi {
- public:
-  std::string file;
-  int asked = 0;
-  bool execPrintDialog(QPrinter& printer) override;
-};
-
-// A preview that records its page count and texts.
-class RecordingPreview : public rpt::IPreviewUi {
- public:
-  int runs = 0;
-  int pages = 0;
-  void runModal(rpt::PreviewWindow& w) override {
-    ++runs;
-    pages = w.pageCount();
-  }
-  std::optional<std::string> askPdfFileName(const std::string&) override { return std::nullopt; }
-};
 
 // A report class over a template that shows "Dataset"."名称"; it counts its
 // destructions and can throw from FillData.

@@ -22,6 +22,7 @@
 #include "tests/reports/kinds/fixture_project.h"
 #include "tests/reports/kinds/kinds_test_support.h"
 #include "tests/reports/gui_env.h"
+#include "tests/reports/runtime_fakes.h"
 #include "tests/reports/kinds/template_fixture.h"
 
 namespace morvex::kindstest {
@@ -119,20 +120,8 @@ TEST_F(TemplateTest, EachExplanationTemplateGetsItsNotes) {
             std::string::npos);
 }
 
-class CountingPrintUi : public rpt::IPrintUi {
- public:
-  std::string file;
-  int asked = 0;
-  bool execPrintDialog(QPrinter& printer) override {
-    ++asked;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file));
-    return true;
-  }
-};
-
 TEST_F(TemplateTest, ExplanationPrintsWithTheTemplatesPrintDialog) {
-  CountingPrintUi print;
+  test::FilePrintUi print;
   print.file = dir_.path() + "printed.pdf";
   rpt::InstallPrintUi(&print);
   RunReport(&child_, db_.get(), 1, 1, g_AppPath + kBidNotes, "JBXXEX");
@@ -142,23 +131,9 @@ TEST_F(TemplateTest, ExplanationPrintsWithTheTemplatesPrintDialog) {
   rpt::InstallPrintUi(nullptr);
 }
 
-class RecordingPreview : public rpt::IPreviewUi {
- public:
-  int runs = 0;
-  void runModal(rpt::PreviewWindow&) override { ++runs; }
-  std::optional<std::string> askPdfFileName(const std::string&) override { return std::nullopt; }
-};
-
-class RecordingHost : public IReportHost {
- public:
-  int designs = 0;
-  void OpenDesigner(rpt::Report&) override { ++designs; }
-  void RequestQuit() override {}
-};
-
 TEST_F(TemplateTest, MissingTemplates) {
-  RecordingPreview preview;
-  RecordingHost host;
+  test::RecordingPreview preview;
+  test::RecordingHost host;
   rpt::InstallPreviewUi(&preview);
   InstallReportHost(&host);
   const std::string missing = g_AppPath + "投标报表/表2-99 不存在.fr3";
