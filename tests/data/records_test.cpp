@@ -149,7 +149,7 @@ TEST(NewItem, KeysAreNewVersionFourGuids) {
   EXPECT_EQ(list.Count(), 0);
 }
 
-// The Parts' "new record" columns of the bill item, spelled out.
+// A new bill item holds the empty number in every one of these fields, named one by one.
 TEST(NewItem, BillItemDefaultsByName) {
   TFBFXDataList list;
   auto* item = list.Items(list.Add());
