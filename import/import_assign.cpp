@@ -286,17 +286,15 @@ void TQTXMAssgin_Tilvan::Assign(TOOUnitDataList& list, I_Exterior& reader) {
 void TLXXMAssgin::Assign(TOOUnitDataList& list, I_Exterior& reader) {
   auto rows = ReadRows(E::LXXM, reader, "正在导入零星项目.....");
   const RecordLayout& layout = LayoutOf(list);
-  const bool tender = IsTenderMode();
-  const TFieldCopy found = tender
-      ? TFieldCopy(*rows, layout, {"Spe", "Unit", "Quantity", "Price", "Total", "Remark", "iLevel"})
-      : TFieldCopy(*rows, layout, {"Spe", "Unit", "Quantity", "Price", "Total", "Remark"});
-  const TFieldCopy inserted = tender
-      ? TFieldCopy(*rows, layout, {"OrdCode", "Name", "Spe", "Unit", "Quantity", "Price", "Total",
-                                   "Remark", "Variable", "iLevel"})
-      : TFieldCopy(*rows, layout, {"OrdCode", "Name", "Spe", "Unit", "Quantity", "Price", "Total",
-                                   "Remark", "Variable"});
+  // The file's level goes with every row in both modes: the sundry list is emptied by
+  // its prepare step either way, so it is the only level a row has, and the sundry
+  // total is checked over the rows of level 1.
+  const TFieldCopy found(*rows, layout,
+                         {"Spe", "Unit", "Quantity", "Price", "Total", "Remark", "iLevel"});
+  const TFieldCopy inserted(*rows, layout, {"OrdCode", "Name", "Spe", "Unit", "Quantity", "Price",
+                                            "Total", "Remark", "Variable", "iLevel"});
   AnchoredMerge(
-      list, *rows, tender ? kTenderLock : kBidLock,
+      list, *rows, IsTenderMode() ? kTenderLock : kBidLock,
       [&](TOOUnitRecord& r, int row) { found.Apply(*rows, row, Bytes(r)); },
       [&](TOOUnitRecord& r, int row) { inserted.Apply(*rows, row, Bytes(r)); });
 }

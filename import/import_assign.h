@@ -45,7 +45,8 @@ class TQTXMAssgin_Tilvan : public TAssgin {
   static void Assign(TOOUnitDataList& list, I_Exterior& reader);
 };
 
-// LXXM and GCHZ, anchored merges.
+// LXXM and GCHZ, anchored merges. A sundry row, found or inserted, takes the file's
+// level in both modes.
 class TLXXMAssgin : public TAssgin {
  public:
   static void Assign(TOOUnitDataList& list, I_Exterior& reader);

@@ -9,10 +9,13 @@
 #include <map>
 #include <optional>
 
+#include "checks/check_engine.h"
 #include "data/ut_Global.h"
 #include "import/u_Import.h"
+#include "platform/text/gbk.h"
 #include "shared/exchange_schema.h"
 #include "tests/import/import_test_support.h"
+#include "tests/support/fake_child.h"
 
 namespace morvex::importtest {
 namespace {
@@ -320,6 +323,55 @@ TEST_F(EndToEndTest, FilesTheLibraryRefuses) {
     EXPECT_FALSE(LibraryMapped());
     fs::remove_all(OwnFolder() + "IOTemp.mdb");
   }
+}
+
+// A pricing file's sundry items, priced by the bidder, followed by the check run of the
+// shipped bid rules: the sundry total is checked against the level-1 rows the file gave.
+TEST_F(EndToEndTest, BidImportOfSundryItemsKeepsTheLevelsTheSundryTotalCheckSums) {
+  const fs::path work = OwnFolder() + "我的工程/Temp/";
+  fs::create_directories(work);
+  fs::copy(std::string(MORVEX_PROGRAM_DIR) + "Rule", OwnFolder() + "Rule",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  TCheckEngine engine;
+  engine.Install();
+  testsupport::FakeChild child;
+  SetTender(false);
+  struct Case {
+    const char* total;
+    bool finding;
+  };
+  for (const Case c : {Case{"830", false}, Case{"831", true}}) {
+    SCOPED_TRACE(c.total);
+    const std::string file = folder_ / "priced.组价文件";
+    testsupport::WriteBytes(
+        file, ToGbk(std::string("<?xml version=\"1.0\" encoding=\"GB2312\"?><Project>"
+                                "<SporadicWorkProjectTable>"
+                                "<SporadicWorkProjectTitle OrdCode=\"一\" Name=\"人工\" Level=\"1\" Total=\"310\">"
+                                "<SporadicWorkProjectTitle OrdCode=\"1\" Name=\"普工\" Level=\"2\" Unit=\"工日\" "
+                                "Quantity=\"10\" Price=\"31\" Total=\"310\"/></SporadicWorkProjectTitle>"
+                                "<SporadicWorkProjectTitle OrdCode=\"二\" Name=\"材料\" Level=\"1\" Total=\"520\"/>"
+                                "<SporadicWorkProjectTitle Name=\"合计\" Variable=\"YSST_LXGZ_HJ\" Level=\"1\" Total=\"") +
+                    c.total + "\"/></SporadicWorkProjectTable></Project>"));
+    ASSERT_TRUE(Import(file)) << reason_;
+    TOOUnitDataList& sundry = project_->LXXM();
+    ASSERT_EQ(sundry.Count(), 4);
+    const double levels[] = {1, 2, 1, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(sundry.Items(i)->GetNumber("Level"), levels[i]) << i;
+
+    project_->SaveAll();
+    fs::copy_file(ProjectFile(), work / "ATemp.dat", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(engine.Manager().RunChecks(0, nullptr, {}, &child));
+    std::vector<std::string> found;
+    const TCheckResults& results = engine.Manager().GetResults();
+    for (int i = 0; i < results.Count(); ++i)
+      if (results.Result(i)->CheckType == "LXXMHJ")
+        found.push_back(results.Key(i) + " " + results.Result(i)->Value + " " + results.Result(i)->CalValue);
+    EXPECT_EQ(found, c.finding ? std::vector<std::string>{std::string("LXGZ 831 830")}
+                               : std::vector<std::string>{});
+  }
+  engine.Uninstall();
+  fs::remove_all(OwnFolder() + "我的工程");
+  fs::remove_all(OwnFolder() + "Rule");
 }
 
 }  // namespace
