@@ -11,6 +11,7 @@
 #include "pdfops/file_ops.h"
 #include "pdfops/messages.h"
 #include "pdfops/page_content.h"
+#include "pdfops/pdf_version.h"
 #include "pdfops/pdf_writer.h"
 #include "platform/error.h"
 #include "platform/text/number_format.h"
@@ -74,11 +75,13 @@ bool MergeFiles(const std::vector<std::string>& files, const std::string& out) {
     inputs.reserve(existing.size());
     auto result = PdfDocument::Empty();
     QPDFPageDocumentHelper pages(result->Qpdf());
+    PDFVersion highest(1, 3);
     for (const std::string& f : existing) {
       inputs.push_back(PdfDocument::Open(f, closed));
+      highest.updateIfGreater(DeclaredVersion(inputs.back()->Qpdf()));
       for (QPDFPageObjectHelper& page : inputs.back()->Pages()) pages.addPage(page, false);
     }
-    WritePdf(result->Qpdf(), out, WriteTarget::kNewFile);
+    WritePdf(result->Qpdf(), out, WriteTarget::kNewFile, highest);
   }
   return FileExists(out);
 }

@@ -15,6 +15,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdfops/messages.h"
+#include "pdfops/pdf_version.h"
 #include "platform/error.h"
 
 namespace morvex::pdfops {
@@ -61,7 +62,7 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-void WritePdf(QPDF& pdf, const std::string& path, WriteTarget target) {
+void WritePdf(QPDF& pdf, const std::string& path, WriteTarget target, const PDFVersion& inputs) {
   if (path.empty()) throw Error(msg::WriteFailed(path, "文件名为空"));
   const std::string real = RealTarget(path, target);
   const std::string folder = FolderOf(real);
@@ -93,6 +94,7 @@ void WritePdf(QPDF& pdf, const std::string& path, WriteTarget target) {
   try {
     QPDFWriter writer(pdf);
     writer.setOutputFile(temp.c_str(), file, false);
+    writer.setMinimumPDFVersion(RequiredVersion(pdf, inputs));
     writer.write();
   } catch (const std::exception& e) {
     fail(e.what());

@@ -23,8 +23,11 @@ enum class WriteTarget {
 };
 
 // Writes `pdf` with qpdf's default settings (encryption of the input kept) to
-// `path`. Throws morvex::Error naming the file on failure.
-void WritePdf(QPDF& pdf, const std::string& path, WriteTarget target);
+// `path`, declaring at least `inputs` (the highest version of the files its pages
+// came from) and whatever its contents need (RequiredVersion). Throws morvex::Error
+// naming the file on failure.
+void WritePdf(QPDF& pdf, const std::string& path, WriteTarget target,
+              const PDFVersion& inputs = PDFVersion(1, 3));
 
 namespace testing {
 // Makes the next `count` WritePdf calls fail once their temporary file is written,

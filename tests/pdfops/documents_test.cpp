@@ -136,6 +136,63 @@ TEST_F(DocumentsTest, MergeForCSharpTakesACountedArray) {
   EXPECT_NE(log.find("MergePDFForCSharp.OutFileName"), std::string::npos);
 }
 
+TEST_F(DocumentsTest, MergesDeclareTheHighestVersionOfTheirInputs) {
+  // Each input: the version of its header, of its catalog's /Version ("" for none), and
+  // whether it uses transparency while declaring 1.3.
+  struct Input {
+    const char* header;
+    const char* catalog = "";
+    bool transparent = false;
+  };
+  struct Case {
+    std::vector<Input> inputs;
+    const char* version;
+  } cases[] = {
+      {{{"1.3"}, {"1.5"}}, "1.5"},
+      {{{"1.5"}, {"1.3"}, {"1.4"}}, "1.5"},
+      {{{"1.3"}, {"1.3"}}, "1.3"},
+      {{{"1.3"}, {"1.3", "1.6"}}, "1.6"},
+      {{{"1.3"}, {"1.3", "", true}}, "1.4"},
+      {{{"1.7"}, {"1.3", "", true}}, "1.7"},
+  };
+  std::string out = dir.File("out.pdf");
+  for (const Case& c : cases) {
+    std::vector<std::string> paths;
+    for (const Input& input : c.inputs) {
+      paths.push_back(dir.File("v" + msg::Int(static_cast<long long>(paths.size())) + ".pdf"));
+      if (input.transparent)
+        test::WriteUnderdeclaredTransparentPdf(paths.back(), {"T"});
+      else
+        test::WriteVersionedPdf(paths.back(), {"V"}, input.header, input.catalog);
+    }
+    std::vector<const char*> files;
+    for (const std::string& p : paths) files.push_back(p.c_str());
+    SCOPED_TRACE(c.version);
+    ASSERT_EQ(api::MergePDF(files.data(), static_cast<int>(files.size()) - 1, out.c_str()), 1)
+        << LastError();
+    EXPECT_EQ(test::PdfinfoVersion(out), c.version);
+    EXPECT_EQ(PdfinfoPages(out), static_cast<int>(c.inputs.size()));
+    EXPECT_TRUE(QpdfCheck(out));
+  }
+}
+
+TEST_F(DocumentsTest, RewritesOfAFileThatUsesTransparencyDeclareAtLeast14) {
+  std::string source = dir.File("t.pdf");
+  test::WriteUnderdeclaredTransparentPdf(source, {"T1", "T2"});
+  ASSERT_EQ(test::PdfinfoVersion(source), "1.3");
+  std::string copy = dir.File("copy.pdf"), part = dir.File("part.pdf");
+  ASSERT_EQ(api::SaveAs(source.c_str(), copy.c_str()), 1) << LastError();
+  ASSERT_EQ(api::SplitPDF(source.c_str(), "2", part.c_str()), 1) << LastError();
+  ASSERT_EQ(api::AddPageNumberPDF(source.c_str(), 1), 1) << LastError();
+  for (const std::string& pdf : {copy, part, source}) {
+    EXPECT_EQ(test::PdfinfoVersion(pdf), "1.4") << pdf;
+    EXPECT_TRUE(QpdfCheck(pdf)) << pdf;
+  }
+  // A file without transparency keeps its version.
+  ASSERT_EQ(api::SaveAs(a.c_str(), copy.c_str()), 1) << LastError();
+  EXPECT_EQ(test::PdfinfoVersion(copy), "1.3");
+}
+
 TEST(SplitFileListTest, SeparatorsBecomeLineBreaks) {
   struct Case {
     const char* list;

@@ -108,6 +108,28 @@ void WriteTextPdf(const std::string& path, const std::vector<std::string>& pageT
   Write(pdf, path);
 }
 
+void WriteVersionedPdf(const std::string& path, const std::vector<std::string>& pageTexts,
+                       const std::string& version, const std::string& catalogVersion) {
+  QPDF pdf;
+  BuildTextPages(pdf, pageTexts, 595, 842);
+  if (!catalogVersion.empty())
+    pdf.getRoot().replaceKey("/Version", QPDFObjectHandle::newName("/" + catalogVersion));
+  Write(pdf, path, [&](QPDFWriter& w) { w.forcePDFVersion(version); });
+}
+
+void WriteUnderdeclaredTransparentPdf(const std::string& path,
+                                      const std::vector<std::string>& pageTexts) {
+  QPDF pdf;
+  BuildTextPages(pdf, pageTexts, 595, 842);
+  for (QPDFObjectHandle page : pdf.getAllPages()) {
+    page.replaceKey("/Group", QPDFObjectHandle::parse("<< /S /Transparency /CS /DeviceRGB >>"));
+    page.getKey("/Resources")
+        .replaceKey("/ExtGState", QPDFObjectHandle::parse("<< /GS1 << /ca 0.5 >> >>"));
+    page.addPageContents(QPDFObjectHandle::newStream(&pdf, "/GS1 gs\n"), true);
+  }
+  Write(pdf, path, [](QPDFWriter& w) { w.forcePDFVersion("1.3"); });
+}
+
 void WriteOutlinedPdf(const std::string& path, const std::vector<std::string>& pageTexts,
                       const std::vector<OutlineNode>& outlines) {
   QPDF pdf;
@@ -240,6 +262,14 @@ int PdfinfoPages(const std::string& pdf) {
   std::size_t at = r.out.find("Pages:");
   if (at == std::string::npos) return -1;
   return std::atoi(r.out.c_str() + at + 6);
+}
+
+std::string PdfinfoVersion(const std::string& pdf) {
+  ToolResult r = RunTool("pdfinfo " + Quote(pdf));
+  std::size_t at = r.out.find("PDF version:");
+  if (r.exitCode != 0 || at == std::string::npos) return "";
+  at = r.out.find_first_not_of(' ', at + 12);
+  return r.out.substr(at, r.out.find('\n', at) - at);
 }
 
 std::string PageText(const std::string& pdf, int page, bool raw) {

@@ -31,6 +31,16 @@ struct OutlineNode {
 void WriteTextPdf(const std::string& path, const std::vector<std::string>& pageTexts,
                   double width = 595, double height = 842);
 
+// The same, declaring `version` in its header and, unless empty, `catalogVersion` in the
+// catalog's /Version (which a later revision of a file uses to raise its version).
+void WriteVersionedPdf(const std::string& path, const std::vector<std::string>& pageTexts,
+                       const std::string& version, const std::string& catalogVersion = "");
+
+// A file that declares 1.3 but draws its text through a constant alpha of 0.5 in a
+// transparency group, as some producers write.
+void WriteUnderdeclaredTransparentPdf(const std::string& path,
+                                      const std::vector<std::string>& pageTexts);
+
 // The same with outlines (destinations are page references).
 void WriteOutlinedPdf(const std::string& path, const std::vector<std::string>& pageTexts,
                       const std::vector<OutlineNode>& outlines);
@@ -73,6 +83,8 @@ std::string Quote(const std::string& text);
 // Outside tools on a PDF.
 bool QpdfCheck(const std::string& pdf);
 int PdfinfoPages(const std::string& pdf);
+// The "PDF version" line of pdfinfo ("1.4"); "" when pdfinfo cannot read the file.
+std::string PdfinfoVersion(const std::string& pdf);
 // pdftotext of one page (1-based), with blanks and line breaks removed.
 std::string PageText(const std::string& pdf, int page, bool raw = false);
 

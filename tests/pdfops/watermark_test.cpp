@@ -213,6 +213,24 @@ TEST_F(WatermarkTest, EveryVariantKeepsTheOldTextAndAddsItsOwn) {
   }
 }
 
+TEST_F(WatermarkTest, AWatermarkedFileDeclaresTheVersionOfItsTransparency) {
+  struct Case {
+    const char* input;
+    int transparency;
+    const char* output;
+  } cases[] = {{"1.3", 70, "1.4"}, {"1.6", 70, "1.6"}, {"1.3", 0, "1.4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.transparency));
+    std::string pdf = dir.File("v.pdf");
+    test::WriteVersionedPdf(pdf, {"Alpha", "Beta"}, c.input);
+    ASSERT_EQ(test::PdfinfoVersion(pdf), c.input);
+    ASSERT_EQ(api::AddWatermarkPDFEx(pdf.c_str(), "测试", 20, c.transparency, 0xFF0000), 1)
+        << LastError();
+    EXPECT_EQ(test::PdfinfoVersion(pdf), c.output);
+    EXPECT_TRUE(test::QpdfCheck(pdf));
+  }
+}
+
 // The form XObjects that the last content stream of each page places.
 std::set<QPDFObjGen> PlacedForms(QPDF& pdf, std::vector<QPDFObjectHandle>* forms) {
   std::set<QPDFObjGen> placed;
