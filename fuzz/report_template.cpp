@@ -23,12 +23,12 @@ void EnsureApp() {
   g_app = new QGuiApplication(argc, argv);
 }
 
-rpt::MemDataSet MakeData(bool detail) {
-  rpt::MemDataSet ds;
-  ds.addField("ID", rpt::FieldKind::kInt32);
-  ds.addField("PID", rpt::FieldKind::kInt32);
-  ds.addField("名称", rpt::FieldKind::kText, 50);
-  ds.addField("金额", rpt::FieldKind::kFloat64);
+rpt::ReportDataSet MakeData(bool detail) {
+  rpt::ReportDataSet ds;
+  ds.addField("ID", rpt::ReportFieldKind::kInt32);
+  ds.addField("PID", rpt::ReportFieldKind::kInt32);
+  ds.addField("名称", rpt::ReportFieldKind::kText, 50);
+  ds.addField("金额", rpt::ReportFieldKind::kFloat64);
   for (int i = 0; i < 5; ++i) {
     ds.append();
     ds.setValue("ID", rpt::Value(i));
@@ -43,9 +43,9 @@ rpt::MemDataSet MakeData(bool detail) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   EnsureApp();
-  static rpt::MemDataSet master = MakeData(false);
-  static rpt::MemDataSet detail = MakeData(true);
-  static rpt::MemDataSet empty;
+  static rpt::ReportDataSet master = MakeData(false);
+  static rpt::ReportDataSet detail = MakeData(true);
+  static rpt::ReportDataSet empty;
   rpt::Report report;
   report.bindDataSet("Dataset", &master);
   report.bindDataSet("frxDatasetDeqf", &detail);

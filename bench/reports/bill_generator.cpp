@@ -25,11 +25,11 @@ std::string BillTemplate() {
          "align=\"center\" valign=\"center\">第[Page]页 共[TotalPages]页</Text></Band></Page></Report>";
 }
 
-void FillBill(MemDataSet& ds, int pages) {
+void FillBill(ReportDataSet& ds, int pages) {
   for (const Column& c : kColumns) {
     std::string name = c.caption;
     bool number = name == "工程量" || name == "单价" || name == "合价";
-    ds.addField(name, number ? FieldKind::kFloat64 : FieldKind::kText, 60);
+    ds.addField(name, number ? ReportFieldKind::kFloat64 : ReportFieldKind::kText, 60);
   }
   static const char* kNames[] = {"土方开挖", "石方开挖", "混凝土浇筑", "钢筋制安", "模板", "砌石"};
   static const char* kAttrs[] = {"一般土方", "坚硬岩石", "C25", "HRB400", "平面钢模", "M7.5浆砌"};
@@ -51,7 +51,7 @@ void FillBill(MemDataSet& ds, int pages) {
   }
 }
 
-void RowTexts(const MemDataSet& ds, int row, std::string (&out)[8]) {
+void RowTexts(const ReportDataSet& ds, int row, std::string (&out)[8]) {
   for (int f = 0; f < 8; ++f) {
     const Value& v = ds.at(row, f);
     double d = 0;

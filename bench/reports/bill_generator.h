@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 
 namespace rpt::bench {
 
@@ -27,9 +27,9 @@ inline constexpr double kHeaderHeight = 8;  // mm
 inline constexpr double kFooterHeight = 8;  // mm
 
 // Fills `ds` with the 8 fields and pages × kRowsPerPage rows.
-void FillBill(MemDataSet& ds, int pages);
+void FillBill(ReportDataSet& ds, int pages);
 
 // The texts of one row's cells, as the template shows them.
-void RowTexts(const MemDataSet& ds, int row, std::string (&out)[8]);
+void RowTexts(const ReportDataSet& ds, int row, std::string (&out)[8]);
 
 }  // namespace rpt::bench

@@ -22,16 +22,16 @@ const char* OutFile() {
   return path.c_str();
 }
 
-void PrepareAndExport(const MemDataSet& data, std::size_t* listBytes) {
+void PrepareAndExport(const ReportDataSet& data, std::size_t* listBytes) {
   Report r;
   r.loadFromBytes(BillTemplate(), "bill.fr3");
-  r.bindDataSet("Dataset", const_cast<MemDataSet*>(&data));
+  r.bindDataSet("Dataset", const_cast<ReportDataSet*>(&data));
   r.prepare();
   if (listBytes) *listBytes = r.prepared().displayListBytes();
   ExportPdf(r.prepared(), OutFile());
 }
 
-void DrawDirect(const MemDataSet& data, int pages) {
+void DrawDirect(const ReportDataSet& data, int pages) {
   QPdfWriter writer(QString::fromLatin1(OutFile()));
   writer.setResolution(1200);
   writer.setPageSize(QPageSize(QPageSize::A4));

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 
 namespace rpt::bench {
 
@@ -13,9 +13,9 @@ const char* OutFile();
 
 // Prepares the bill template on `data` and exports it; `listBytes`, when given, gets
 // the display lists' own size.
-void PrepareAndExport(const MemDataSet& data, std::size_t* listBytes = nullptr);
+void PrepareAndExport(const ReportDataSet& data, std::size_t* listBytes = nullptr);
 
 // Draws the same pages by hand: header cells, framed row cells, page footer.
-void DrawDirect(const MemDataSet& data, int pages);
+void DrawDirect(const ReportDataSet& data, int pages);
 
 }  // namespace rpt::bench

@@ -88,7 +88,7 @@ struct Environment {
   TCheckResults findings;
   testsupport::FakeChild child;
   std::string out;
-  rpt::MemDataSet reference;  // the engine's 1,000-row bill
+  rpt::ReportDataSet reference;  // the engine's 1,000-row bill
 
   Environment() {
     InitGlobals(MORVEX_PROGRAM_DIR);
@@ -147,7 +147,7 @@ std::vector<double> g_referenceEngine, g_referenceDirect;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // The rows a filter of the form `Set."Field"` lets through; every row without one.
-int RowsPassing(const rpt::MemDataSet& ds, const std::string& filter) {
+int RowsPassing(const rpt::ReportDataSet& ds, const std::string& filter) {
   if (filter.empty()) return ds.recordCount();
   const auto open = filter.find(".\""), close = filter.rfind('"');
   if (open == std::string::npos || close <= open + 2) return ds.recordCount();
@@ -164,7 +164,8 @@ int PrintedRows(const rpt::Report& report) {
   std::function<void(const std::vector<rpt::Band>&)> walk = [&](const std::vector<rpt::Band>& bands) {
     for (const rpt::Band& band : bands) {
       if (!band.dataset.empty())
-        if (const rpt::MemDataSet* ds = report.dataSet(band.dataset)) rows += RowsPassing(*ds, band.filter);
+        if (const rpt::ReportDataSet* ds = report.dataSet(band.dataset))
+          rows += RowsPassing(*ds, band.filter);
       for (const rpt::ReportObject& object : band.objects)
         if (const auto* rich = std::get_if<rpt::RichTextObject>(&object); rich && rich->document)
           rows += rich->document->blockCount();

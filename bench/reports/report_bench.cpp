@@ -49,7 +49,7 @@ void Timed(int pages, bool direct, F&& run) {
 
 void BM_EnginePrepareAndExport(benchmark::State& state) {
   int pages = static_cast<int>(state.range(0));
-  MemDataSet data;
+  ReportDataSet data;
   FillBill(data, pages);
   for (auto _ : state) Timed(pages, false, [&] { PrepareAndExport(data); });
   state.counters["pages"] = pages;
@@ -57,7 +57,7 @@ void BM_EnginePrepareAndExport(benchmark::State& state) {
 
 void BM_DirectQPainter(benchmark::State& state) {
   int pages = static_cast<int>(state.range(0));
-  MemDataSet data;
+  ReportDataSet data;
   FillBill(data, pages);
   for (auto _ : state) Timed(pages, true, [&] { DrawDirect(data, pages); });
   state.counters["pages"] = pages;
@@ -86,7 +86,7 @@ int MemoryReport(int argc, char** argv) {
     pid_t pid = ::fork();
     if (pid == 0) {
       ::close(fds[0]);
-      MemDataSet data;
+      ReportDataSet data;
       FillBill(data, pages);
       long base = PeakRssKb();
       std::size_t bytes = 0;

@@ -165,7 +165,7 @@ class Preparer : public CompileScope, public EvalContext {
                     int& fieldIndex) override {
     dsIndex = FindDataSet(dataset);
     if (dsIndex < 0) throw ExprError(msg::UnknownName(owner_, dataset));
-    const MemDataSet* set = ds_[dsIndex];
+    const ReportDataSet* set = ds_[dsIndex];
     if (set->fields().empty()) {
       fieldIndex = -1;
       return;
@@ -218,7 +218,7 @@ class Preparer : public CompileScope, public EvalContext {
 
   // ---- EvalContext
   Value field(int dsIndex, int fieldIndex) override {
-    const MemDataSet* set = ds_[dsIndex];
+    const ReportDataSet* set = ds_[dsIndex];
     int row = cur_[dsIndex];
     if (row < 0 || row >= set->recordCount()) return Value();
     return set->at(row, fieldIndex);
@@ -284,11 +284,11 @@ class Preparer : public CompileScope, public EvalContext {
     if (IsDataBand(b.kind)) {
       c.ds = FindDataSet(b.dataset);
       if (c.ds < 0) throw ReportError(msg::UnknownName(c.owner, b.dataset));
-      const MemDataSet* set = ds_[c.ds];
+      const ReportDataSet* set = ds_[c.ds];
       if (b.kind == BandKind::kDetailData && !b.keyField.empty() && !set->fields().empty()) {
         c.keyField = set->fieldIndex(b.keyField);
         if (c.keyField < 0) throw ReportError(msg::UnknownName(c.owner, b.dataset + ".\"" + b.keyField + "\""));
-        const MemDataSet* master = ds_[c.parent->ds];
+        const ReportDataSet* master = ds_[c.parent->ds];
         if (!master->fields().empty()) {
           c.masterField = master->fieldIndex(b.masterField);
           if (c.masterField < 0)
@@ -544,7 +544,7 @@ class Preparer : public CompileScope, public EvalContext {
   }
 
   void RunDataBand(CBand& b, const Value* masterKey) {
-    MemDataSet* set = ds_[b.ds];
+    ReportDataSet* set = ds_[b.ds];
     if (set->fields().empty() || set->recordCount() == 0) return;
     for (Aggregate& a : aggs_)
       if (a.resetOn == &b) a.sum = 0, a.count = 0;
@@ -586,7 +586,7 @@ class Preparer : public CompileScope, public EvalContext {
   const std::vector<int>& DetailRows(const CBand& b, const Value& key) {
     auto& index = indexes_[{b.ds, b.keyField}];
     if (index.empty()) {
-      const MemDataSet* set = ds_[b.ds];
+      const ReportDataSet* set = ds_[b.ds];
       for (int r = 0; r < set->recordCount(); ++r) index[KeyText(set->at(r, b.keyField))].push_back(r);
       index[std::string()];  // marks the index as built
     }
@@ -767,7 +767,7 @@ class Preparer : public CompileScope, public EvalContext {
 
   const Report& report_;
   std::vector<std::string> dsNames_;
-  std::vector<MemDataSet*> ds_;
+  std::vector<ReportDataSet*> ds_;
   std::vector<int> cur_;
   FontCache fonts_;
   std::vector<Aggregate> aggs_;

@@ -71,7 +71,7 @@ QSize Report::pageSizePx(int index) const {
                static_cast<int>(std::lround(p.paperHeight() * 96 / 25.4)));
 }
 
-void Report::bindDataSet(const std::string& name, MemDataSet* dataSet) {
+void Report::bindDataSet(const std::string& name, ReportDataSet* dataSet) {
   for (auto it = dataSets_.begin(); it != dataSets_.end(); ++it) {
     if (EqNoCase(it->first, name)) {
       if (dataSet) it->second = dataSet;
@@ -82,7 +82,7 @@ void Report::bindDataSet(const std::string& name, MemDataSet* dataSet) {
   if (dataSet) dataSets_.emplace_back(name, dataSet);
 }
 
-MemDataSet* Report::dataSet(const std::string& name) const {
+ReportDataSet* Report::dataSet(const std::string& name) const {
   for (const auto& [n, d] : dataSets_)
     if (EqNoCase(n, name)) return d;
   return nullptr;

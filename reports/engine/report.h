@@ -13,7 +13,7 @@
 
 #include "reports/engine/display_list.h"
 #include "reports/engine/expr.h"
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/engine/template_model.h"
 
 namespace rpt {
@@ -47,9 +47,9 @@ class Report {
   // ---- Data
   // Binds a data set under a name (without ASCII case; a later binding of the same
   // name replaces it). The report borrows it; null removes the binding.
-  void bindDataSet(const std::string& name, MemDataSet* dataSet);
-  MemDataSet* dataSet(const std::string& name) const;
-  const std::vector<std::pair<std::string, MemDataSet*>>& dataSets() const { return dataSets_; }
+  void bindDataSet(const std::string& name, ReportDataSet* dataSet);
+  ReportDataSet* dataSet(const std::string& name) const;
+  const std::vector<std::pair<std::string, ReportDataSet*>>& dataSets() const { return dataSets_; }
 
   // Sets a variable, adding it when the template does not declare it. The value is a
   // value: it is never evaluated.
@@ -92,7 +92,7 @@ class Report {
  private:
   TemplateModel model_ = TemplateModel::Empty();
   std::string fileName_;
-  std::vector<std::pair<std::string, MemDataSet*>> dataSets_;
+  std::vector<std::pair<std::string, ReportDataSet*>> dataSets_;
   std::vector<std::pair<std::string, Value>> variables_;
   std::unordered_map<std::string, std::size_t> variableIndex_;  // ASCII-folded name → variables_
   std::vector<FunctionDef> functions_;

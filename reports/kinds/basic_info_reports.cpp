@@ -35,7 +35,7 @@ const FieldSpec kFields[] = {
 
 }  // namespace
 
-void FillBasicInfoReport(TMXDataBase& project, rpt::MemDataSet& ds) {
+void FillBasicInfoReport(TMXDataBase& project, rpt::ReportDataSet& ds) {
   DefineFields(ds, kFields);
   TJBXXDataList& list = project.JBXX();
   const RowFiller filler(ds, kTJBXXRecordLayout, kFields);

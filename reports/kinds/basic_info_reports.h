@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/runtime/ut_report.h"
 
 namespace rpt {
@@ -17,7 +17,7 @@ class IChildD;
 class TMXDataBase;
 
 // FillData of TJBXXReport (inherited by TJBXXEXReport).
-void FillBasicInfoReport(TMXDataBase& project, rpt::MemDataSet& ds);
+void FillBasicInfoReport(TMXDataBase& project, rpt::ReportDataSet& ds);
 
 // Which notes an explanation template gets.
 enum class NotesSource { kNone, kBidNotes, kTenderNotes };

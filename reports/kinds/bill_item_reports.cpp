@@ -82,11 +82,11 @@ std::span<const FieldSpec> BillFields() { return kBill; }
 std::span<const FieldSpec> DeqfFields() { return kDeqf; }
 std::span<const FieldSpec> DehlFields() { return kDehl; }
 
-void CreateBillDataSet(rpt::MemDataSet& ds) { DefineFields(ds, kBill); }
-void CreateDeqfDataSet(rpt::MemDataSet& ds) { DefineFields(ds, kDeqf); }
-void CreateDehlDataSet(rpt::MemDataSet& ds) { DefineFields(ds, kDehl); }
+void CreateBillDataSet(rpt::ReportDataSet& ds) { DefineFields(ds, kBill); }
+void CreateDeqfDataSet(rpt::ReportDataSet& ds) { DefineFields(ds, kDeqf); }
+void CreateDehlDataSet(rpt::ReportDataSet& ds) { DefineFields(ds, kDehl); }
 
-BillRowWriter::BillRowWriter(rpt::MemDataSet& bill)
+BillRowWriter::BillRowWriter(rpt::ReportDataSet& bill)
     : bill_(bill),
       filler_(bill, kTFBFXRecordLayout, kBill),
       category_(bill.fieldIndex("类别")),
@@ -100,7 +100,7 @@ void BillRowWriter::Append(const TFBFXDataItem& item, const rpt::Value& category
   bill_.post();
 }
 
-DetailRowWriter::DetailRowWriter(rpt::MemDataSet& deqf, rpt::MemDataSet& dehl)
+DetailRowWriter::DetailRowWriter(rpt::ReportDataSet& deqf, rpt::ReportDataSet& dehl)
     : deqf_(deqf),
       dehl_(dehl),
       deqfFiller_(deqf, kTDEQFRecordLayout, kDeqf),

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/kinds/kind_fields.h"
 #include "reports/runtime/ut_report.h"
 
@@ -18,9 +18,9 @@ class TMXDataBase;
 
 // The three data sets of a bill-family report.
 struct BillDataSets {
-  rpt::MemDataSet& bill;  // "Dataset"
-  rpt::MemDataSet& deqf;  // "frxDatasetDeqf"
-  rpt::MemDataSet& dehl;  // "frxDatasetDehl"
+  rpt::ReportDataSet& bill;  // "Dataset"
+  rpt::ReportDataSet& deqf;  // "frxDatasetDeqf"
+  rpt::ReportDataSet& dehl;  // "frxDatasetDehl"
 };
 
 namespace kinds {
@@ -30,20 +30,20 @@ std::span<const FieldSpec> BillFields();  // 35 fields
 std::span<const FieldSpec> DeqfFields();  // 9 fields
 std::span<const FieldSpec> DehlFields();  // 13 fields
 
-void CreateBillDataSet(rpt::MemDataSet& ds);
-void CreateDeqfDataSet(rpt::MemDataSet& ds);
-void CreateDehlDataSet(rpt::MemDataSet& ds);
+void CreateBillDataSet(rpt::ReportDataSet& ds);
+void CreateDeqfDataSet(rpt::ReportDataSet& ds);
+void CreateDehlDataSet(rpt::ReportDataSet& ds);
 
 // Appends and posts one bill row filled from `item` ("UID" as GUID text, "名称" and
 // "项目特征" whole, "材料费" from Machine and "机械费" from Material), with "类别"
 // `category` and "ID" `id` (no value when null). The row is left current.
 class BillRowWriter {
  public:
-  explicit BillRowWriter(rpt::MemDataSet& bill);
+  explicit BillRowWriter(rpt::ReportDataSet& bill);
   void Append(const TFBFXDataItem& item, const rpt::Value& category, const rpt::Value& id);
 
  private:
-  rpt::MemDataSet& bill_;
+  rpt::ReportDataSet& bill_;
   RowFiller filler_;
   int category_, id_;
 };
@@ -52,11 +52,11 @@ class BillRowWriter {
 // "PID" `pid`.
 class DetailRowWriter {
  public:
-  DetailRowWriter(rpt::MemDataSet& deqf, rpt::MemDataSet& dehl);
+  DetailRowWriter(rpt::ReportDataSet& deqf, rpt::ReportDataSet& dehl);
   void Append(const TFBFXDataItem& item, int pid);
 
  private:
-  rpt::MemDataSet &deqf_, &dehl_;
+  rpt::ReportDataSet &deqf_, &dehl_;
   RowFiller deqfFiller_, dehlFiller_;
 };
 
@@ -76,8 +76,8 @@ class TFBFXBaseReport : public TReportBase {
   TFBFXBaseReport();
   void FillData() override {}
 
-  rpt::MemDataSet ClientDataSetDeqf;
-  rpt::MemDataSet ClientDataSetDehl;
+  rpt::ReportDataSet ClientDataSetDeqf;
+  rpt::ReportDataSet ClientDataSetDehl;
 
  protected:
   // Offers the quota charges to the templates ("frxDatasetDehl" is offered from the

@@ -47,7 +47,7 @@ void CreateAndLink(BillDataSets sets) {
 // The composition state of one GCLQD fill.
 class Composition {
  public:
-  Composition(rpt::MemDataSet& bill, bool dealDJZC) : bill_(bill), dealDJZC_(dealDJZC) {}
+  Composition(rpt::ReportDataSet& bill, bool dealDJZC) : bill_(bill), dealDJZC_(dealDJZC) {}
 
   bool pending() const { return pending_ >= 0; }
 
@@ -112,7 +112,7 @@ class Composition {
     text += part;
   }
 
-  rpt::MemDataSet& bill_;
+  rpt::ReportDataSet& bill_;
   const bool dealDJZC_;
   bool collecting_ = false;
   int pending_ = -1;

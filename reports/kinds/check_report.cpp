@@ -77,7 +77,8 @@ std::string CheckRuleSet::NameOf(std::string_view checkType) const {
   return {};
 }
 
-void FillCheckReport(const TCheckResults& findings, const CheckRuleSet& rules, rpt::MemDataSet& ds) {
+void FillCheckReport(const TCheckResults& findings, const CheckRuleSet& rules,
+                     rpt::ReportDataSet& ds) {
   DefineFields(ds, kFields);
   for (int i = 0; i < findings.Count(); ++i) {
     const TCheckResult& r = *findings.Result(i);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/runtime/ut_report.h"
 
 namespace morvex {
@@ -43,7 +43,8 @@ class CheckRuleSet {
 };
 
 // FillData of TCheckReport: one row per finding, in recorded order; no blank rows.
-void FillCheckReport(const TCheckResults& findings, const CheckRuleSet& rules, rpt::MemDataSet& ds);
+void FillCheckReport(const TCheckResults& findings, const CheckRuleSet& rules,
+                     rpt::ReportDataSet& ds);
 
 // "检查规则文件[" + path + "]格式错误！"
 std::string BadRuleFileMessage(const std::string& path);

@@ -37,7 +37,7 @@ constexpr Section kSections[] = {
 
 }  // namespace
 
-void FillJoinedItemsReport(TMXDataBase& project, rpt::MemDataSet& bill) {
+void FillJoinedItemsReport(TMXDataBase& project, rpt::ReportDataSet& bill) {
   kinds::CreateBillDataSet(bill);
   kinds::BillRowWriter writer(bill);
   const int number = bill.fieldIndex("序号");

@@ -7,7 +7,7 @@
 namespace morvex {
 
 // FillData of TJOINPSQDItemsReport: only the bill data set is created.
-void FillJoinedItemsReport(TMXDataBase& project, rpt::MemDataSet& bill);
+void FillJoinedItemsReport(TMXDataBase& project, rpt::ReportDataSet& bill);
 
 // FillData of TGCHZ_SpecialReport: three data sets, details empty.
 void FillSpecialSummaryReport(TMXDataBase& project, BillDataSets sets);

@@ -12,10 +12,11 @@
 
 namespace morvex::kinds {
 
-void DefineFields(rpt::MemDataSet& ds, std::span<const FieldSpec> table) {
+void DefineFields(rpt::ReportDataSet& ds, std::span<const FieldSpec> table) {
   for (const FieldSpec& f : table) {
     int width = 0;
-    if (f.kind == rpt::FieldKind::kText) width = std::string_view(f.name) == "UID" ? kUidWidth : kTextWidth;
+    if (f.kind == rpt::ReportFieldKind::kText)
+      width = std::string_view(f.name) == "UID" ? kUidWidth : kTextWidth;
     ds.addField(f.name, f.kind, width);
   }
 }
@@ -67,7 +68,7 @@ rpt::Value FieldValue(const FieldDesc& field, const std::uint8_t* record) {
   return rpt::Value();
 }
 
-RowFiller::RowFiller(const rpt::MemDataSet& ds, const RecordLayout& layout,
+RowFiller::RowFiller(const rpt::ReportDataSet& ds, const RecordLayout& layout,
                      std::span<const FieldSpec> table) {
   for (const FieldSpec& f : table) {
     if (!f.source) continue;
@@ -77,12 +78,12 @@ RowFiller::RowFiller(const rpt::MemDataSet& ds, const RecordLayout& layout,
   }
 }
 
-void RowFiller::Fill(rpt::MemDataSet& ds, const TDataItem& item) const {
+void RowFiller::Fill(rpt::ReportDataSet& ds, const TDataItem& item) const {
   const std::uint8_t* record = item.Buffer();
   for (const auto& [column, field] : columns_) ds.setValue(column, FieldValue(*field, record));
 }
 
-void AppendBlankRows(rpt::MemDataSet& ds, int count,
+void AppendBlankRows(rpt::ReportDataSet& ds, int count,
                      std::initializer_list<std::pair<const char*, rpt::Value>> values) {
   for (int i = 0; i < count; ++i) {
     ds.append();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/record_layouts.h"
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/engine/value.h"
 
 namespace morvex {
@@ -30,31 +30,31 @@ inline constexpr int kUidWidth = 38;
 // from (nullptr: the class fills it itself, or it stays empty).
 struct FieldSpec {
   const char* name;
-  rpt::FieldKind kind;
+  rpt::ReportFieldKind kind;
   const char* source = nullptr;
 };
 
 // Shorthands for the field tables.
-constexpr FieldSpec Uid() { return {"UID", rpt::FieldKind::kText, "UID"}; }
-constexpr FieldSpec FlagLock() { return {"FlagLock", rpt::FieldKind::kInt32, "FlagLock"}; }
+constexpr FieldSpec Uid() { return {"UID", rpt::ReportFieldKind::kText, "UID"}; }
+constexpr FieldSpec FlagLock() { return {"FlagLock", rpt::ReportFieldKind::kInt32, "FlagLock"}; }
 constexpr FieldSpec Text(const char* name, const char* source = nullptr) {
-  return {name, rpt::FieldKind::kText, source};
+  return {name, rpt::ReportFieldKind::kText, source};
 }
 constexpr FieldSpec Memo(const char* name, const char* source = nullptr) {
-  return {name, rpt::FieldKind::kMemo, source};
+  return {name, rpt::ReportFieldKind::kMemo, source};
 }
 constexpr FieldSpec Float(const char* name, const char* source = nullptr) {
-  return {name, rpt::FieldKind::kFloat64, source};
+  return {name, rpt::ReportFieldKind::kFloat64, source};
 }
 constexpr FieldSpec Int(const char* name, const char* source = nullptr) {
-  return {name, rpt::FieldKind::kInt32, source};
+  return {name, rpt::ReportFieldKind::kInt32, source};
 }
 constexpr FieldSpec Bool(const char* name, const char* source = nullptr) {
-  return {name, rpt::FieldKind::kBool, source};
+  return {name, rpt::ReportFieldKind::kBool, source};
 }
 
 // Adds the fields of `table` to `ds` in their order ("UID" 38 wide, other texts 255).
-void DefineFields(rpt::MemDataSet& ds, std::span<const FieldSpec> table);
+void DefineFields(rpt::ReportDataSet& ds, std::span<const FieldSpec> table);
 
 // The value of one record field as a report value, the stored value unchanged:
 // the row key as its braced GUID text, texts decoded from GBK, numbers as stored
@@ -71,17 +71,18 @@ std::string DecodeWhole(std::string_view gbk);
 // a record layout once, for filling many rows.
 class RowFiller {
  public:
-  RowFiller(const rpt::MemDataSet& ds, const RecordLayout& layout, std::span<const FieldSpec> table);
+  RowFiller(const rpt::ReportDataSet& ds, const RecordLayout& layout,
+            std::span<const FieldSpec> table);
   // Sets those fields of the current row of `ds` from `item`'s record. The row must
   // be in insert or edit state.
-  void Fill(rpt::MemDataSet& ds, const TDataItem& item) const;
+  void Fill(rpt::ReportDataSet& ds, const TDataItem& item) const;
 
  private:
   std::vector<std::pair<int, const FieldDesc*>> columns_;  // data-set field, record field
 };
 
 // Appends and posts `count` rows; each sets only the fields named in `values`.
-void AppendBlankRows(rpt::MemDataSet& ds, int count,
+void AppendBlankRows(rpt::ReportDataSet& ds, int count,
                      std::initializer_list<std::pair<const char*, rpt::Value>> values = {});
 
 // The number a row kind reads as, the same reading as NodeKindShortName (optional

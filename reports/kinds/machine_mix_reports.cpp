@@ -53,7 +53,7 @@ std::unordered_map<std::string, std::string> SummaryNames(TRCJUnitDataList& cjhz
 // Appends the price rows of `list`, "名称" looked up in CJHZ by code.
 template <class List>
 void FillPrice(TMXDataBase& project, List& list, const RecordLayout& layout,
-               std::span<const FieldSpec> table, rpt::MemDataSet& price) {
+               std::span<const FieldSpec> table, rpt::ReportDataSet& price) {
   DefineFields(price, table);
   const RowFiller filler(price, layout, table);
   const int name = price.fieldIndex("名称");
@@ -70,7 +70,8 @@ void FillPrice(TMXDataBase& project, List& list, const RecordLayout& layout,
 
 }  // namespace
 
-void FillMachineShiftReport(TMXDataBase& project, rpt::MemDataSet& main, rpt::MemDataSet& price) {
+void FillMachineShiftReport(TMXDataBase& project, rpt::ReportDataSet& main,
+                            rpt::ReportDataSet& price) {
   DefineFields(main, kMachine);
   const RowFiller filler(main, kTConstructRecordLayout, kMachine);
   const int code = main.fieldIndex("编码");
@@ -87,7 +88,7 @@ void FillMachineShiftReport(TMXDataBase& project, rpt::MemDataSet& main, rpt::Me
   FillPrice(project, project.JXTBCL(), kTConstructCLRecordLayout, kMachinePrice, price);
 }
 
-void FillMixRatioReport(TMXDataBase& project, rpt::MemDataSet& main, rpt::MemDataSet& price) {
+void FillMixRatioReport(TMXDataBase& project, rpt::ReportDataSet& main, rpt::ReportDataSet& price) {
   DefineFields(main, kMix);
   const RowFiller filler(main, kTPHBRecordLayout, kMix);
   TPHBCalDataList& list = project.PHB();

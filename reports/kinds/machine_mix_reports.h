@@ -2,7 +2,7 @@
 // set "frxDatasetPrice" of the table's materials.
 #pragma once
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/runtime/ut_report.h"
 
 namespace morvex {
@@ -10,15 +10,16 @@ namespace morvex {
 class TMXDataBase;
 
 // FillData of TConstructReport: "Dataset" from JXTB, "frxDatasetPrice" from JXTBCL.
-void FillMachineShiftReport(TMXDataBase& project, rpt::MemDataSet& main, rpt::MemDataSet& price);
+void FillMachineShiftReport(TMXDataBase& project, rpt::ReportDataSet& main,
+                            rpt::ReportDataSet& price);
 // FillData of TPHBReport: "Dataset" from PHB, "frxDatasetPrice" from PHBCL.
-void FillMixRatioReport(TMXDataBase& project, rpt::MemDataSet& main, rpt::MemDataSet& price);
+void FillMixRatioReport(TMXDataBase& project, rpt::ReportDataSet& main, rpt::ReportDataSet& price);
 
 // The base of JXTB and PHB: a price data set "frxDatasetPrice" beside "Dataset".
 class TOthersReport : public TReportBase {
  public:
   void FillData() override {}
-  rpt::MemDataSet ClientDataSetPrice;
+  rpt::ReportDataSet ClientDataSetPrice;
 
  protected:
   // Binds both pairs again before each fill.

@@ -45,7 +45,7 @@ const FieldSpec kSuppliedMachinery[] = {
 }  // namespace
 
 std::span<const FieldSpec> MaterialsFields() { return kFields; }
-void CreateMaterialsFields(rpt::MemDataSet& ds) { DefineFields(ds, kFields); }
+void CreateMaterialsFields(rpt::ReportDataSet& ds) { DefineFields(ds, kFields); }
 
 }  // namespace kinds
 
@@ -53,8 +53,8 @@ namespace {
 
 // Appends the rows of `list` filled by `table`; with `markedOnly` only rows whose
 // ResourceMark is set.
-void AppendRows(rpt::MemDataSet& ds, TRCJUnitDataList& list, std::span<const kinds::FieldSpec> table,
-                bool markedOnly = false) {
+void AppendRows(rpt::ReportDataSet& ds, TRCJUnitDataList& list,
+                std::span<const kinds::FieldSpec> table, bool markedOnly = false) {
   const kinds::RowFiller filler(ds, kTRCJUnitRecordLayout, table);
   for (int i = 0; i < list.Count(); ++i) {
     const TRCJUnitDataItem& item = *list.Items(i);
@@ -69,7 +69,7 @@ constexpr int kBlankRows = 21;
 
 }  // namespace
 
-void FillMaterialsReport(TMXDataBase& project, MaterialsReport kind, rpt::MemDataSet& ds) {
+void FillMaterialsReport(TMXDataBase& project, MaterialsReport kind, rpt::ReportDataSet& ds) {
   using namespace kinds;
   CreateMaterialsFields(ds);
   switch (kind) {

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/kinds/kind_fields.h"
 #include "reports/runtime/ut_report.h"
 
@@ -22,11 +22,11 @@ enum class MaterialsReport {
 
 namespace kinds {
 std::span<const FieldSpec> MaterialsFields();  // the 19 fields of the family
-void CreateMaterialsFields(rpt::MemDataSet& ds);
+void CreateMaterialsFields(rpt::ReportDataSet& ds);
 }  // namespace kinds
 
 // FillData of the five materials classes.
-void FillMaterialsReport(TMXDataBase& project, MaterialsReport kind, rpt::MemDataSet& ds);
+void FillMaterialsReport(TMXDataBase& project, MaterialsReport kind, rpt::ReportDataSet& ds);
 
 // The materials classes; TZYCLReport serves RCJ_ZYCL and ZYCLHZ.
 class TRCJBaseReport : public TReportBase {

@@ -23,14 +23,16 @@ const FieldSpec kSundryItems[] = {MORVEX_OOUNIT_COMMON, Text("数量", "Quantity
 #undef MORVEX_OOUNIT_COMMON
 
 // Moves to the first row whose "项目名称" is exactly `name`; false when none.
-bool LocateName(rpt::MemDataSet& ds, const char* name) { return ds.locate("项目名称", rpt::Value(name)); }
+bool LocateName(rpt::ReportDataSet& ds, const char* name) {
+  return ds.locate("项目名称", rpt::Value(name));
+}
 
 // Moves to the row after the current one; stays on the last row.
-void NextRow(rpt::MemDataSet& ds) {
+void NextRow(rpt::ReportDataSet& ds) {
   if (ds.recNo() + 1 < ds.recordCount()) ds.next();
 }
 
-void InsertBlankRows(rpt::MemDataSet& ds, int count) {
+void InsertBlankRows(rpt::ReportDataSet& ds, int count) {
   for (int i = 0; i < count; ++i) {
     ds.insert();
     ds.post();
@@ -41,7 +43,7 @@ void InsertBlankRows(rpt::MemDataSet& ds, int count) {
 
 std::span<const FieldSpec> SummaryFields() { return kFields; }
 
-void PadSundrySections(rpt::MemDataSet& ds) {
+void PadSundrySections(rpt::ReportDataSet& ds) {
   struct Step {
     const char* opening;
     const char* nextReference;
@@ -59,7 +61,7 @@ void PadSundrySections(rpt::MemDataSet& ds) {
 
 }  // namespace kinds
 
-void FillSummaryReport(TMXDataBase& project, SummaryReport kind, rpt::MemDataSet& ds) {
+void FillSummaryReport(TMXDataBase& project, SummaryReport kind, rpt::ReportDataSet& ds) {
   using namespace kinds;
   DefineFields(ds, kFields);
   struct Spec {

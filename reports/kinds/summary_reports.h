@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/kinds/kind_fields.h"
 #include "reports/runtime/ut_report.h"
 
@@ -17,11 +17,11 @@ enum class SummaryReport { kProjectSummary, kOtherItems, kSundryItems };
 namespace kinds {
 std::span<const FieldSpec> SummaryFields();  // the 12 fields of the family
 // The section padding of the sundry items, on the filled data set.
-void PadSundrySections(rpt::MemDataSet& ds);
+void PadSundrySections(rpt::ReportDataSet& ds);
 }  // namespace kinds
 
 // FillData of TGCHZReport, TQTXMReport and TLXXMReport.
-void FillSummaryReport(TMXDataBase& project, SummaryReport kind, rpt::MemDataSet& ds);
+void FillSummaryReport(TMXDataBase& project, SummaryReport kind, rpt::ReportDataSet& ds);
 
 class TOOUnitBaseReport : public TReportBase {
  public:

@@ -24,7 +24,7 @@ const FieldSpec kSslgx[] = {
     Float("单价", "Price"),
 };
 
-void CopyRows(rpt::MemDataSet& ds, TDataList& list, const RecordLayout& layout,
+void CopyRows(rpt::ReportDataSet& ds, TDataList& list, const RecordLayout& layout,
               std::span<const FieldSpec> table) {
   DefineFields(ds, table);
   const RowFiller filler(ds, layout, table);
@@ -38,7 +38,7 @@ void CopyRows(rpt::MemDataSet& ds, TDataList& list, const RecordLayout& layout,
 
 }  // namespace
 
-void FillUnitPriceReport(TMXDataBase& project, UnitPriceReport kind, rpt::MemDataSet& ds) {
+void FillUnitPriceReport(TMXDataBase& project, UnitPriceReport kind, rpt::ReportDataSet& ds) {
   switch (kind) {
     case UnitPriceReport::kWind: return CopyRows(ds, project.FDJ(), kTFSDRecordLayout, kFsd);
     case UnitPriceReport::kWater: return CopyRows(ds, project.SDJ(), kTFSDRecordLayout, kFsd);

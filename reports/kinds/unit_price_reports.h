@@ -2,7 +2,7 @@
 // sand and gravel prices (SSL) and processes (SSLGX).
 #pragma once
 
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "reports/runtime/ut_report.h"
 
 namespace morvex {
@@ -12,7 +12,7 @@ class TMXDataBase;
 enum class UnitPriceReport { kWind, kWater, kElectricity, kSandGravel, kSandGravelProcess };
 
 // FillData of TFDReport, TSDReport, TDDReport, TSSLReport and TSSLGXReport.
-void FillUnitPriceReport(TMXDataBase& project, UnitPriceReport kind, rpt::MemDataSet& ds);
+void FillUnitPriceReport(TMXDataBase& project, UnitPriceReport kind, rpt::ReportDataSet& ds);
 
 // The unit-price classes (TFSDReport is the base of the three of one layout).
 class TUnitPriceReport : public TReportBase {

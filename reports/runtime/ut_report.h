@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "reports/engine/mem_dataset.h"
-#include "reports/engine/report.h"
 #include "platform/error.h"
+#include "reports/engine/report.h"
+#include "reports/engine/report_data_set.h"
 
 namespace morvex {
 
@@ -52,7 +52,7 @@ class TReportBase {
 
   // The engine objects and the fields of the report.
   rpt::Report frxReport;
-  rpt::MemDataSet ClientDataSet;  // bound as "Dataset"
+  rpt::ReportDataSet ClientDataSet;  // bound as "Dataset"
   std::string FTemplateFile;
   TMXDataBase* FData = nullptr;
   std::string FWaterText;

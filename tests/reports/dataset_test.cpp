@@ -2,33 +2,33 @@
 #include <gtest/gtest.h>
 
 #include "reports/engine/errors.h"
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 
 namespace rpt {
 namespace {
 
-MemDataSet Names() {
-  MemDataSet ds;
-  ds.addField("ID", FieldKind::kInt32);
-  ds.addField("名称", FieldKind::kText, 255);
+ReportDataSet Names() {
+  ReportDataSet ds;
+  ds.addField("ID", ReportFieldKind::kInt32);
+  ds.addField("名称", ReportFieldKind::kText, 255);
   return ds;
 }
 
-void Add(MemDataSet& ds, int id, const std::string& name) {
+void Add(ReportDataSet& ds, int id, const std::string& name) {
   ds.append();
   ds.setValue("ID", Value(id));
   ds.setValue("名称", Value(name));
   ds.post();
 }
 
-std::vector<std::string> Order(MemDataSet& ds) {
+std::vector<std::string> Order(ReportDataSet& ds) {
   std::vector<std::string> out;
   for (ds.first(); !ds.eof(); ds.next()) out.push_back(ds.value("名称").text());
   return out;
 }
 
-TEST(MemDataSet, InsertGoesBeforeTheCurrentRowAndBecomesCurrent) {
-  MemDataSet ds = Names();
+TEST(ReportDataSet, InsertGoesBeforeTheCurrentRowAndBecomesCurrent) {
+  ReportDataSet ds = Names();
   Add(ds, 1, "A"), Add(ds, 2, "B"), Add(ds, 3, "C");
   ASSERT_TRUE(ds.locate("名称", Value("B")));
   ds.insert();
@@ -39,8 +39,8 @@ TEST(MemDataSet, InsertGoesBeforeTheCurrentRowAndBecomesCurrent) {
   EXPECT_EQ(Order(ds), (std::vector<std::string>{"A", "X", "B", "C"}));
 }
 
-TEST(MemDataSet, InsertIntoAnEmptySetOrPastTheEndAppends) {
-  MemDataSet ds = Names();
+TEST(ReportDataSet, InsertIntoAnEmptySetOrPastTheEndAppends) {
+  ReportDataSet ds = Names();
   ds.insert();
   ds.setValue("名称", Value("A"));
   ds.post();
@@ -52,8 +52,8 @@ TEST(MemDataSet, InsertIntoAnEmptySetOrPastTheEndAppends) {
   EXPECT_EQ(Order(ds), (std::vector<std::string>{"A", "B"}));
 }
 
-TEST(MemDataSet, LocateEditPostChangesThatRowOnly) {
-  MemDataSet ds = Names();
+TEST(ReportDataSet, LocateEditPostChangesThatRowOnly) {
+  ReportDataSet ds = Names();
   for (int i = 0; i < 10; ++i) Add(ds, i, "n" + std::to_string(i));
   ASSERT_TRUE(ds.locate("ID", Value(7)));
   ds.edit();
@@ -65,16 +65,16 @@ TEST(MemDataSet, LocateEditPostChangesThatRowOnly) {
   EXPECT_EQ(ds.recNo(), 7) << "a failed search keeps the current row";
 }
 
-TEST(MemDataSet, LocateMatchesNumbersByValue) {
-  MemDataSet ds = Names();
+TEST(ReportDataSet, LocateMatchesNumbersByValue) {
+  ReportDataSet ds = Names();
   Add(ds, 3, "three");
   EXPECT_TRUE(ds.locate("ID", Value(3.0)));
   EXPECT_FALSE(ds.locate("ID", Value("3"))) << "a text does not match a number";
 }
 
-TEST(MemDataSet, WidthNeverCutsAndUnsetFieldsAreNull) {
-  MemDataSet ds = Names();
-  ds.addField("备注", FieldKind::kMemo);
+TEST(ReportDataSet, WidthNeverCutsAndUnsetFieldsAreNull) {
+  ReportDataSet ds = Names();
+  ds.addField("备注", ReportFieldKind::kMemo);
   std::string longText;
   for (int i = 0; i < 400; ++i) longText += "测";
   ds.append();
@@ -86,8 +86,8 @@ TEST(MemDataSet, WidthNeverCutsAndUnsetFieldsAreNull) {
   EXPECT_EQ(ds.fields()[1].width, 255);
 }
 
-TEST(MemDataSet, CancelDropsTheAppendedRowAndRestoresAnEditedOne) {
-  MemDataSet ds = Names();
+TEST(ReportDataSet, CancelDropsTheAppendedRowAndRestoresAnEditedOne) {
+  ReportDataSet ds = Names();
   Add(ds, 1, "A");
   ds.append();
   ds.setValue("名称", Value("gone"));
@@ -100,14 +100,15 @@ TEST(MemDataSet, CancelDropsTheAppendedRowAndRestoresAnEditedOne) {
   EXPECT_EQ(ds.value("名称").text(), "A");
 }
 
-TEST(MemDataSet, MisuseRaisesClearErrors) {
-  MemDataSet ds = Names();
-  EXPECT_THROW(ds.addField("id", FieldKind::kText), ReportError) << "names compare without case";
+TEST(ReportDataSet, MisuseRaisesClearErrors) {
+  ReportDataSet ds = Names();
+  EXPECT_THROW(ds.addField("id", ReportFieldKind::kText), ReportError)
+      << "names compare without case";
   EXPECT_THROW(ds.setValue("ID", Value(1)), ReportError) << "not in edit state";
   EXPECT_THROW(ds.edit(), ReportError) << "no current row";
   Add(ds, 1, "A");
   EXPECT_THROW(ds.value("无此字段"), ReportError);
-  EXPECT_THROW(ds.addField("后加", FieldKind::kText), ReportError);
+  EXPECT_THROW(ds.addField("后加", ReportFieldKind::kText), ReportError);
   EXPECT_EQ(ds.fieldIndex("名称"), 1);
   EXPECT_EQ(ds.fieldIndex("id"), 0);
 }

@@ -49,7 +49,7 @@ std::string RowsTemplate() {
 }
 
 TEST_F(Layout, PageBreaksPutWholeBandsOnPagesWithHeadersAndFooters) {
-  MemDataSet ds;
+  ReportDataSet ds;
   std::vector<test::Row> rows;
   for (int i = 0; i < 100; ++i) rows.push_back({i, 0, ""});
   Fill(ds, rows);
@@ -84,7 +84,7 @@ TEST_F(Layout, PageBreaksPutWholeBandsOnPagesWithHeadersAndFooters) {
 }
 
 TEST_F(Layout, CenteredPageCountIsCenteredAfterFillingIn) {
-  MemDataSet ds;
+  ReportDataSet ds;
   Fill(ds, {{1, 0, ""}});
   Report r;
   r.loadFromBytes(RowsTemplate(), "rows.fr3");
@@ -109,9 +109,9 @@ TEST_F(Layout, ArithmeticOnTotalPagesLaysOutTwice) {
 }
 
 TEST_F(Layout, StretchedRowGivesEveryFramedCellTheRowsHeight) {
-  MemDataSet ds;
-  ds.addField("备注", FieldKind::kMemo);
-  ds.addField("名称", FieldKind::kText, 20);
+  ReportDataSet ds;
+  ds.addField("备注", ReportFieldKind::kMemo);
+  ds.addField("名称", ReportFieldKind::kText, 20);
   std::string memo;
   for (int i = 0; i < 400; ++i) memo += i % 2 ? "程" : "工";
   for (int i = 0; i < 2; ++i) {
@@ -187,7 +187,7 @@ std::string MasterDetail(const std::string& extra = "") {
 }
 
 TEST_F(Layout, DetailsFollowTheirMaster) {
-  MemDataSet m, d;
+  ReportDataSet m, d;
   Fill(m, {{0, 0, "0"}, {1, 0, "1"}, {2, 0, "2"}});
   Fill(d, {{10, 0, "a"}, {11, 0, "b"}, {12, 2, "c"}});
   Report r;
@@ -199,7 +199,7 @@ TEST_F(Layout, DetailsFollowTheirMaster) {
 }
 
 TEST_F(Layout, ANullMasterKeyShowsTheDetailsWithANullKey) {
-  MemDataSet m, d;
+  ReportDataSet m, d;
   Fill(m, {{-2000, 0, "null"}, {1, 0, "1"}});
   Fill(d, {{10, -2000, "n1"}, {11, 1, "x"}, {12, -2000, "n2"}});
   Report r;
@@ -211,7 +211,7 @@ TEST_F(Layout, ANullMasterKeyShowsTheDetailsWithANullKey) {
 }
 
 TEST_F(Layout, TwoDetailBandsFollowOneMaster) {
-  MemDataSet m, d, h;
+  ReportDataSet m, d, h;
   Fill(m, {{1, 0, "1"}, {2, 0, "2"}});
   Fill(d, {{10, 1, "a"}, {11, 2, "b"}});
   Fill(h, {{20, 2, "x"}, {21, 1, "y"}, {22, 1, "z"}});
@@ -227,7 +227,7 @@ TEST_F(Layout, TwoDetailBandsFollowOneMaster) {
 }
 
 TEST_F(Layout, IndependentMasterBandsPrintOneAfterTheOther) {
-  MemDataSet a, b;
+  ReportDataSet a, b;
   Fill(a, {{1, 0, "台班1"}, {2, 0, "台班2"}});
   Fill(b, {{1, 0, "配合比"}});
   Report r;
@@ -242,7 +242,7 @@ TEST_F(Layout, IndependentMasterBandsPrintOneAfterTheOther) {
 }
 
 TEST_F(Layout, ADataSetWithoutFieldsPrintsNothing) {
-  MemDataSet empty, rows;
+  ReportDataSet empty, rows;
   Fill(rows, {{1, 0, "x"}});
   Report r;
   r.loadFromBytes(Page("<Band kind=\"masterData\" height=\"6\" dataset=\"Dataset\">" + Text("[Dataset.\"名称\"]") +
@@ -258,7 +258,7 @@ TEST_F(Layout, ADataSetWithoutFieldsPrintsNothing) {
 }
 
 TEST_F(Layout, AFilterHidesTheRowsItRejects) {
-  MemDataSet ds;
+  ReportDataSet ds;
   Fill(ds, {{1, 0, "keep"}, {-2000, 0, ""}, {3, 0, "主要清单"}, {4, 0, "also"}});
   Report r;
   r.loadFromBytes(Page("<Band kind=\"masterData\" height=\"6\" dataset=\"Dataset\" "
@@ -271,7 +271,7 @@ TEST_F(Layout, AFilterHidesTheRowsItRejects) {
 }
 
 TEST_F(Layout, AggregatesSumPerRunPerPageAndOverTheReport) {
-  MemDataSet m, d;
+  ReportDataSet m, d;
   Fill(m, {{1, 0, "一"}, {2, 0, "二"}});
   Fill(d, {{5, 1, "a"}, {7, 1, "b"}, {9, 2, "c"}});
   Report r;
@@ -290,7 +290,7 @@ TEST_F(Layout, AggregatesSumPerRunPerPageAndOverTheReport) {
 }
 
 TEST_F(Layout, OverlayIsPaintedFirstOnEveryPage) {
-  MemDataSet ds;
+  ReportDataSet ds;
   std::vector<test::Row> rows;
   for (int i = 0; i < 60; ++i) rows.push_back({i, 0, "x"});
   Fill(ds, rows);
@@ -354,7 +354,7 @@ TEST_F(Layout, RichTextSplitsOverPagesBetweenLines) {
 }
 
 TEST_F(Layout, ErrorsAtPreparationNameTheObject) {
-  MemDataSet ds;
+  ReportDataSet ds;
   Fill(ds, {{1, 0, "x"}, {0, 0, "y"}});
   struct Case {
     std::string bands;
@@ -423,8 +423,8 @@ TEST_F(Layout, VariablesMatchWithoutAsciiCaseAndKeepTheOrderFirstSet) {
 // Right-aligned numbers end at the same place on every row, also after the kept text
 // widths were let go many times over.
 TEST_F(Layout, RepeatedTextsMeasureAlikeAcrossManyDistinctTexts) {
-  MemDataSet ds;
-  ds.addField("值", FieldKind::kText);
+  ReportDataSet ds;
+  ds.addField("值", ReportFieldKind::kText);
   const int rows = 3 * 4096 + 7;
   for (int i = 0; i < rows; ++i) {
     ds.append();
@@ -446,9 +446,9 @@ TEST_F(Layout, RepeatedTextsMeasureAlikeAcrossManyDistinctTexts) {
 }
 
 TEST_F(Layout, ANumberDisplayFormatAppliesToNumbers) {
-  MemDataSet ds;
-  ds.addField("金额", FieldKind::kFloat64);
-  ds.addField("说明", FieldKind::kText);
+  ReportDataSet ds;
+  ds.addField("金额", ReportFieldKind::kFloat64);
+  ds.addField("说明", ReportFieldKind::kText);
   for (double v : {1234.5, -0.001}) {
     ds.append();
     ds.setValue("金额", Value(v));
@@ -468,8 +468,8 @@ TEST_F(Layout, ANumberDisplayFormatAppliesToNumbers) {
 }
 
 TEST_F(Layout, ABandTallerThanAPageContinuesOnTheNextPagesWithNoLineLost) {
-  MemDataSet ds;
-  ds.addField("备注", FieldKind::kMemo);
+  ReportDataSet ds;
+  ds.addField("备注", ReportFieldKind::kMemo);
   std::string memo;
   for (int i = 0; i < 3000; ++i) memo += "测";
   ds.append();
@@ -509,8 +509,8 @@ TEST_F(Layout, ABandTallerThanAPageContinuesOnTheNextPagesWithNoLineLost) {
 }
 
 TEST_F(Layout, OversizeBandsStartOnAFreshPageAndContinue) {
-  MemDataSet ds;
-  ds.addField("ID", FieldKind::kInt32);
+  ReportDataSet ds;
+  ds.addField("ID", ReportFieldKind::kInt32);
   for (int i = 0; i < 3; ++i) ds.append(), ds.post();
   Report r;
   r.loadFromBytes(Page("<Band kind=\"masterData\" height=\"0\" dataset=\"Dataset\">"

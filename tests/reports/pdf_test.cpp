@@ -38,7 +38,7 @@ class Pdf : public ::testing::Test {
 };
 
 TEST_F(Pdf, ExportGivesTextsEmbeddedFontsTitleAndAValidFile) {
-  MemDataSet ds;
+  ReportDataSet ds;
   test::Fill(ds, {{1, 0, "水泥"}, {2, 0, "Steel 钢筋"}});
   Report r;
   r.loadFromBytes(Page("<Band kind=\"reportTitle\" height=\"10\">" + Text("工程量清单", "left=\"0\" top=\"0\" width=\"190\" height=\"10\" font=\"宋体\" size=\"14\" bold=\"1\"") +
@@ -92,9 +92,9 @@ TEST_F(Pdf, PagesKeepTheirOwnSizes) {
 }
 
 TEST_F(Pdf, AStretchedMemoLiesAboveTheNextRow) {
-  MemDataSet ds;
-  ds.addField("备注", FieldKind::kMemo);
-  ds.addField("名称", FieldKind::kText);
+  ReportDataSet ds;
+  ds.addField("备注", ReportFieldKind::kMemo);
+  ds.addField("名称", ReportFieldKind::kText);
   std::string memo;
   const char* chars[] = {"水", "利", "工", "程", "招", "标", "清", "单", "计", "价"};
   for (int i = 0; i < 400; ++i) memo += chars[i % 10];

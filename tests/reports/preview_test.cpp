@@ -55,7 +55,7 @@ class Preview : public ::testing::Test {
   ScriptedPreview preview_;
   morvex::test::FilePrintUi dialog_;
   TempDir dir_;
-  MemDataSet ds_;
+  ReportDataSet ds_;
   Report report_;
 };
 

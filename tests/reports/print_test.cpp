@@ -42,7 +42,7 @@ class Printing : public ::testing::Test {
   void SetUp() override {
     test::EnsureGui();
     InstallPrintUi(&dialog_);
-    MemDataSet& ds = ds_;
+    ReportDataSet& ds = ds_;
     std::vector<test::Row> rows;
     for (int i = 0; i < 90; ++i) rows.push_back({i, 0, "行" + std::to_string(i)});
     test::Fill(ds, rows);
@@ -62,7 +62,7 @@ class Printing : public ::testing::Test {
 
   morvex::testsupport::InstalledScriptedUi ui_;
   ScriptedPrintUi dialog_;
-  MemDataSet ds_;
+  ReportDataSet ds_;
   Report report_;
   TempDir dir_;
 };

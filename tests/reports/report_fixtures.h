@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "reports/engine/display_list.h"
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 
 namespace rpt::test {
 
@@ -48,10 +48,10 @@ struct Row {
   int id, pid;
   std::string name;
 };
-inline void Fill(MemDataSet& ds, const std::vector<Row>& rows) {
-  ds.addField("ID", FieldKind::kInt32);
-  ds.addField("PID", FieldKind::kInt32);
-  ds.addField("名称", FieldKind::kText, 50);
+inline void Fill(ReportDataSet& ds, const std::vector<Row>& rows) {
+  ds.addField("ID", ReportFieldKind::kInt32);
+  ds.addField("PID", ReportFieldKind::kInt32);
+  ds.addField("名称", ReportFieldKind::kText, 50);
   for (const Row& r : rows) {
     ds.append();
     if (r.id > -1000) ds.setValue("ID", Value(r.id));

@@ -20,7 +20,7 @@ bool TestReport::throwInFill = false;
 
 void TestReport::FillData() {
   if (throwInFill) throw Error("填充失败");
-  ClientDataSet.addField("名称", rpt::FieldKind::kText, 50);
+  ClientDataSet.addField("名称", rpt::ReportFieldKind::kText, 50);
   for (const std::string& n : names) {
     ClientDataSet.append();
     ClientDataSet.setValue("名称", rpt::Value(n));

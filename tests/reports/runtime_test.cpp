@@ -330,7 +330,7 @@ TEST_F(RuntimeTest, ReportFunctionsThroughOneObjectTemplates) {
     // "Dataset" has the field "空", never set.
     struct Report : TReportBase {
       void FillData() override {
-        ClientDataSet.addField("空", rpt::FieldKind::kFloat64);
+        ClientDataSet.addField("空", rpt::ReportFieldKind::kFloat64);
         ClientDataSet.append();
         ClientDataSet.post();
       }

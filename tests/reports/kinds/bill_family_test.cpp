@@ -19,7 +19,7 @@ using kindstest::OnlySet;
 using Strings = std::vector<std::string>;
 
 struct Sets {
-  rpt::MemDataSet bill, deqf, dehl;
+  rpt::ReportDataSet bill, deqf, dehl;
   BillDataSets refs() { return {bill, deqf, dehl}; }
 };
 
@@ -41,11 +41,11 @@ TEST(BillDataSets, FieldOrderAndTypes) {
   const auto& f = s.bill.fields();
   EXPECT_EQ(f[0].width, 38);
   EXPECT_EQ(f[2].width, 255);
-  EXPECT_EQ(f[5].kind, rpt::FieldKind::kMemo);
-  EXPECT_EQ(f[1].kind, rpt::FieldKind::kInt32);
-  EXPECT_EQ(f[9].kind, rpt::FieldKind::kFloat64);
-  EXPECT_EQ(f[29].kind, rpt::FieldKind::kBool);
-  EXPECT_EQ(f[34].kind, rpt::FieldKind::kInt32);
+  EXPECT_EQ(f[5].kind, rpt::ReportFieldKind::kMemo);
+  EXPECT_EQ(f[1].kind, rpt::ReportFieldKind::kInt32);
+  EXPECT_EQ(f[9].kind, rpt::ReportFieldKind::kFloat64);
+  EXPECT_EQ(f[29].kind, rpt::ReportFieldKind::kBool);
+  EXPECT_EQ(f[34].kind, rpt::ReportFieldKind::kInt32);
 }
 
 TEST(WorksReports, KindsTakenAndCategories) {

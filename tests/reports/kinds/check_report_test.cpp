@@ -53,7 +53,7 @@ TEST(CheckReport, RuleNamesBySide) {
     CheckRuleSet rules;
     std::string bad;
     ASSERT_TRUE(rules.Load(CheckRuleFiles(kRules, c.tender), bad));
-    rpt::MemDataSet ds;
+    rpt::ReportDataSet ds;
     FillCheckReport(findings, rules, ds);
     EXPECT_EQ(kindstest::FieldNames(ds), (Strings{"项目名称", "检查描述", "行号", "编码", "名称", "填报值", "计算值"}));
     EXPECT_EQ(Column(ds, "检查描述"), c.names);
@@ -73,7 +73,7 @@ TEST(CheckReport, NoFindingsGiveNoRowsAndMissingFilesHoldNoRules) {
   std::string bad;
   ASSERT_TRUE(rules.Load({kRules + "no-such/CheckConfig.XML"}, bad));
   TCheckResults none;
-  rpt::MemDataSet ds;
+  rpt::ReportDataSet ds;
   FillCheckReport(none, rules, ds);
   EXPECT_EQ(ds.recordCount(), 0);
   EXPECT_EQ(rules.NameOf("QDBM"), "");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/uMXData.h"
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvex::kindstest {
@@ -39,12 +39,13 @@ auto& Row(List& list) {
 }
 
 // The field names of a data set, in order.
-std::vector<std::string> FieldNames(const rpt::MemDataSet& ds);
+std::vector<std::string> FieldNames(const rpt::ReportDataSet& ds);
 // The display text of a field in every row ("" for null, "<null>" with `markNull`).
-std::vector<std::string> Column(const rpt::MemDataSet& ds, const std::string& field, bool markNull = false);
+std::vector<std::string> Column(const rpt::ReportDataSet& ds, const std::string& field,
+                                bool markNull = false);
 // True when every field of the row is null except those named.
-bool OnlySet(const rpt::MemDataSet& ds, int row, const std::vector<std::string>& fields);
+bool OnlySet(const rpt::ReportDataSet& ds, int row, const std::vector<std::string>& fields);
 // The value of a field in a row.
-const rpt::Value& At(const rpt::MemDataSet& ds, int row, const std::string& field);
+const rpt::Value& At(const rpt::ReportDataSet& ds, int row, const std::string& field);
 
 }  // namespace morvex::kindstest

@@ -22,11 +22,11 @@ using Strings = std::vector<std::string>;
 
 TEST(BasicInfo, FieldsRowsAndBlankLines) {
   kindstest::Project p;
-  rpt::MemDataSet empty;
+  rpt::ReportDataSet empty;
   FillBasicInfoReport(*p, empty);
   EXPECT_EQ(kindstest::FieldNames(empty),
             (Strings{"UID", "FlagLock", "序号", "项目名称", "单位", "内容", "备注", "引用号", "必填项"}));
-  EXPECT_EQ(empty.fields()[5].kind, rpt::FieldKind::kMemo);
+  EXPECT_EQ(empty.fields()[5].kind, rpt::ReportFieldKind::kMemo);
   ASSERT_EQ(empty.recordCount(), 21);
   for (int r = 0; r < 21; ++r) EXPECT_TRUE(OnlySet(empty, r, {}));
 
@@ -37,7 +37,7 @@ TEST(BasicInfo, FieldsRowsAndBlankLines) {
   for (int i = 0; i < 127; ++i) full += "水";
   full += "a";
   row.SetText("Content", full);
-  rpt::MemDataSet ds;
+  rpt::ReportDataSet ds;
   FillBasicInfoReport(*p, ds);
   ASSERT_EQ(ds.recordCount(), 1);
   EXPECT_EQ(At(ds, 0, "内容").text(), full);
@@ -77,14 +77,14 @@ TEST(Materials, FillMatrix) {
       {MaterialsReport::kOwnerMachinery, {"单价", "限价"}},
   };
   for (const Case& c : cases) {
-    rpt::MemDataSet ds;
+    rpt::ReportDataSet ds;
     FillMaterialsReport(*p, c.kind, ds);
     ASSERT_EQ(ds.recordCount(), 1);
     Strings set = common;
     set.insert(set.end(), c.set.begin(), c.set.end());
     EXPECT_TRUE(OnlySet(ds, 0, set)) << static_cast<int>(c.kind);
   }
-  rpt::MemDataSet zycl;
+  rpt::ReportDataSet zycl;
   FillMaterialsReport(*p, MaterialsReport::kMainMaterials, zycl);
   EXPECT_TRUE(At(zycl, 0, "IsZBCL").boolValue());
   EXPECT_FALSE(At(zycl, 0, "IsPSCLORSB").boolValue());
@@ -93,7 +93,7 @@ TEST(Materials, FillMatrix) {
                      "材料补差", "特材", "备注", "供应单价", "预算价", "供应条件", "人材机类别", "IsZBCL",
                      "IsPSCLORSB"}));
 
-  rpt::MemDataSet combined;
+  rpt::ReportDataSet combined;
   FillMaterialsReport(*p, MaterialsReport::kOwnerSupplied, combined);
   EXPECT_EQ(Column(combined, "编码"), (Strings{"L码", "X码"}));
   EXPECT_EQ(Column(combined, "供应单价"), (Strings{"11", "12.5"}));
@@ -105,12 +105,12 @@ TEST(Materials, BlankRowsAndMarkedSummaryRows) {
   kindstest::Project p;
   for (auto kind : {MaterialsReport::kMainMaterials, MaterialsReport::kOwnerMaterials,
                     MaterialsReport::kOwnerMachinery, MaterialsReport::kOwnerSupplied}) {
-    rpt::MemDataSet ds;
+    rpt::ReportDataSet ds;
     FillMaterialsReport(*p, kind, ds);
     ASSERT_EQ(ds.recordCount(), 21);
     EXPECT_TRUE(OnlySet(ds, 20, {}));
   }
-  rpt::MemDataSet cjhz;
+  rpt::ReportDataSet cjhz;
   FillMaterialsReport(*p, MaterialsReport::kSummary, cjhz);
   EXPECT_EQ(Column(cjhz, "特材"), Strings(21, "电"));
   EXPECT_TRUE(OnlySet(cjhz, 0, {"特材"}));
@@ -120,12 +120,12 @@ TEST(Materials, BlankRowsAndMarkedSummaryRows) {
     r.Data()->Code.Set("C" + std::to_string(i));
     r.Data()->ResourceMark.Raw = (i == 1 || i == 3) ? 1 : 0;
   }
-  rpt::MemDataSet marked;
+  rpt::ReportDataSet marked;
   FillMaterialsReport(*p, MaterialsReport::kSummary, marked);
   EXPECT_EQ(Column(marked, "编码"), (Strings{"C1", "C3"}));
 
   for (int i = 0; i < 3; ++i) Row(p->JGJX()).Data()->Code.Set("X");
-  rpt::MemDataSet combined;
+  rpt::ReportDataSet combined;
   FillMaterialsReport(*p, MaterialsReport::kOwnerSupplied, combined);
   ASSERT_EQ(combined.recordCount(), 24);
   EXPECT_EQ(Column(combined, "编码")[2], "X");
@@ -135,25 +135,25 @@ TEST(Materials, BlankRowsAndMarkedSummaryRows) {
 TEST(Summaries, FieldsAndBlankRows) {
   kindstest::Project p;
   for (auto kind : {SummaryReport::kProjectSummary, SummaryReport::kOtherItems}) {
-    rpt::MemDataSet ds;
+    rpt::ReportDataSet ds;
     FillSummaryReport(*p, kind, ds);
     EXPECT_EQ(kindstest::FieldNames(ds), (Strings{"UID", "FlagLock", "序号", "项目名称", "单位", "备注", "合计",
                                                   "引用号", "数量", "单价", "型号规格", "Level"}));
     EXPECT_EQ(ds.recordCount(), 21);
   }
-  rpt::MemDataSet lxxm;
+  rpt::ReportDataSet lxxm;
   FillSummaryReport(*p, SummaryReport::kSundryItems, lxxm);
   EXPECT_EQ(lxxm.recordCount(), 0);
 
   auto& q = Row(p->QTXM());
   q.SetText("Quantity", "3 台班");
   q.SetNumber("Level", -1);
-  rpt::MemDataSet qtxm;
+  rpt::ReportDataSet qtxm;
   FillSummaryReport(*p, SummaryReport::kOtherItems, qtxm);
   EXPECT_EQ(At(qtxm, 0, "数量").text(), "3 台班");
   EXPECT_EQ(At(qtxm, 0, "Level").intValue(), -1);
   EXPECT_TRUE(At(qtxm, 0, "型号规格").isNull());
-  rpt::MemDataSet gchz;
+  rpt::ReportDataSet gchz;
   Row(p->GCHZ());
   FillSummaryReport(*p, SummaryReport::kProjectSummary, gchz);
   EXPECT_TRUE(At(gchz, 0, "数量").isNull());
@@ -186,7 +186,7 @@ TEST(Summaries, SundryPadding) {
       r.SetText("Name", name);
       r.SetText("Variable", ref);
     }
-    rpt::MemDataSet ds;
+    rpt::ReportDataSet ds;
     FillSummaryReport(*p, SummaryReport::kSundryItems, ds);
     EXPECT_EQ(Column(ds, "项目名称"), c.expected) << c.name;
   }
@@ -213,12 +213,12 @@ TEST(UnitPrices, FieldsOwnTablesAndBlankRows) {
       {UnitPriceReport::kSandGravelProcess, {"UID", "FlagLock", "序号", "名称", "单价组成", "单价"}, 21},
   };
   for (const Case& c : cases) {
-    rpt::MemDataSet ds;
+    rpt::ReportDataSet ds;
     FillUnitPriceReport(*p, c.kind, ds);
     EXPECT_EQ(kindstest::FieldNames(ds), c.fields);
     EXPECT_EQ(ds.recordCount(), c.rows);
   }
-  rpt::MemDataSet wind;
+  rpt::ReportDataSet wind;
   FillUnitPriceReport(*p, UnitPriceReport::kWind, wind);
   EXPECT_EQ(At(wind, 0, "序号").text(), "F1");
   EXPECT_EQ(At(wind, 0, "计算公式").text(), "[1]+[2]*3");
@@ -227,7 +227,7 @@ TEST(UnitPrices, FieldsOwnTablesAndBlankRows) {
 
 TEST(MachineShifts, CodeCutAndPrices) {
   kindstest::Project p;
-  rpt::MemDataSet main, price;
+  rpt::ReportDataSet main, price;
   FillMachineShiftReport(*p, main, price);
   EXPECT_EQ(main.fields().size(), 27u);
   EXPECT_EQ(main.recordCount(), 20);
@@ -241,7 +241,7 @@ TEST(MachineShifts, CodeCutAndPrices) {
     r.SetText("Code", code);
     r.SetText("Name", name);
   }
-  rpt::MemDataSet m, pr;
+  rpt::ReportDataSet m, pr;
   FillMachineShiftReport(*p, m, pr);
   EXPECT_EQ(Column(m, "编码"), (Strings{"JX1001", "", "JX1001"}));
   EXPECT_EQ(Column(pr, "名称"), (Strings{"柴油", ""}));
@@ -249,7 +249,7 @@ TEST(MachineShifts, CodeCutAndPrices) {
 
 TEST(MixRatios, CodeWholeAndNamesFromSummary) {
   kindstest::Project p;
-  rpt::MemDataSet main, price;
+  rpt::ReportDataSet main, price;
   FillMixRatioReport(*p, main, price);
   EXPECT_EQ(main.fields().size(), 23u);
   EXPECT_EQ(main.recordCount(), 18);
@@ -265,7 +265,7 @@ TEST(MixRatios, CodeWholeAndNamesFromSummary) {
     r.SetText("Code", code);
     r.SetText("Name", name);
   }
-  rpt::MemDataSet m, pr;
+  rpt::ReportDataSet m, pr;
   FillMixRatioReport(*p, m, pr);
   EXPECT_EQ(Column(m, "编码"), (Strings{"C20#1"}));
   EXPECT_EQ(At(m, 0, "粉煤灰").floatValue(), -2147483648.0);

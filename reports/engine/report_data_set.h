@@ -9,13 +9,13 @@
 
 namespace rpt {
 
-enum class FieldKind { kText, kMemo, kInt32, kFloat64, kBool };
+enum class ReportFieldKind { kText, kMemo, kInt32, kFloat64, kBool };
 
 // One field definition. `width` is the declared width of a text field; it is kept as
 // information only and never cuts a value.
 struct FieldDef {
   std::string name;  // UTF-8, Chinese allowed
-  FieldKind kind = FieldKind::kText;
+  ReportFieldKind kind = ReportFieldKind::kText;
   int width = 0;
 };
 
@@ -24,13 +24,13 @@ struct FieldDef {
 // Rows stay in the order in which they were appended or inserted. Every field of a new
 // row is null until it is set. Values are set on the current row between append(),
 // insert() or edit() and post(); cancel() undoes the pending change.
-class MemDataSet {
+class ReportDataSet {
  public:
   enum class State { kBrowse, kInsert, kEdit };
 
   // Adds a field at the end. Throws ReportError when the name is empty or already
   // used (names compare without ASCII case) or when rows exist.
-  void addField(std::string name, FieldKind kind, int width = 0);
+  void addField(std::string name, ReportFieldKind kind, int width = 0);
   const std::vector<FieldDef>& fields() const { return fields_; }
   // The position of the field named `name` (without ASCII case), -1 when none.
   int fieldIndex(std::string_view name) const;

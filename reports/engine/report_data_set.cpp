@@ -1,5 +1,5 @@
 // The in-memory data set.
-#include "reports/engine/mem_dataset.h"
+#include "reports/engine/report_data_set.h"
 
 #include "reports/engine/errors.h"
 
@@ -26,37 +26,37 @@ bool KeysEqual(const Value& a, const Value& b) {
   return false;
 }
 
-void MemDataSet::addField(std::string name, FieldKind kind, int width) {
+void ReportDataSet::addField(std::string name, ReportFieldKind kind, int width) {
   if (name.empty()) throw ReportError("数据集的字段名不能为空！");
   if (fieldIndex(name) >= 0) throw ReportError("数据集的字段[" + name + "]重复！");
   if (!rows_.empty()) throw ReportError("数据集已有记录，不能再增加字段[" + name + "]！");
   fields_.push_back({std::move(name), kind, width});
 }
 
-int MemDataSet::fieldIndex(std::string_view name) const {
+int ReportDataSet::fieldIndex(std::string_view name) const {
   for (std::size_t i = 0; i < fields_.size(); ++i)
     if (SameNameNoCase(fields_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
-int MemDataSet::requireField(std::string_view name) const {
+int ReportDataSet::requireField(std::string_view name) const {
   int i = fieldIndex(name);
   if (i < 0) throw ReportError("数据集中的字段[" + std::string(name) + "]不存在！");
   return i;
 }
 
-void MemDataSet::requireEditing() const {
+void ReportDataSet::requireEditing() const {
   if (state_ == State::kBrowse) throw ReportError("数据集不在编辑状态！");
 }
 
-void MemDataSet::append() {
+void ReportDataSet::append() {
   post();
   rows_.emplace_back(fields_.size());
   current_ = recordCount() - 1;
   state_ = State::kInsert;
 }
 
-void MemDataSet::insert() {
+void ReportDataSet::insert() {
   post();
   int at = current_ > recordCount() ? recordCount() : current_;
   rows_.insert(rows_.begin() + at, std::vector<Value>(fields_.size()));
@@ -64,19 +64,19 @@ void MemDataSet::insert() {
   state_ = State::kInsert;
 }
 
-void MemDataSet::edit() {
+void ReportDataSet::edit() {
   post();
   if (eof()) throw ReportError("数据集没有当前记录，不能编辑！");
   backup_ = rows_[current_];
   state_ = State::kEdit;
 }
 
-void MemDataSet::post() {
+void ReportDataSet::post() {
   state_ = State::kBrowse;
   backup_.clear();
 }
 
-void MemDataSet::cancel() {
+void ReportDataSet::cancel() {
   if (state_ == State::kInsert) {
     rows_.erase(rows_.begin() + current_);
     if (current_ > recordCount()) current_ = recordCount();
@@ -86,35 +86,35 @@ void MemDataSet::cancel() {
   post();
 }
 
-void MemDataSet::setValue(std::string_view field, Value value) {
+void ReportDataSet::setValue(std::string_view field, Value value) {
   setValue(requireField(field), std::move(value));
 }
 
-void MemDataSet::setValue(int field, Value value) {
+void ReportDataSet::setValue(int field, Value value) {
   requireEditing();
   if (field < 0 || field >= static_cast<int>(fields_.size()))
     throw ReportError("数据集的字段序号超出范围！");
   rows_[current_][field] = std::move(value);
 }
 
-Value MemDataSet::value(std::string_view field) const { return value(requireField(field)); }
+Value ReportDataSet::value(std::string_view field) const { return value(requireField(field)); }
 
-const Value& MemDataSet::value(int field) const {
+const Value& ReportDataSet::value(int field) const {
   if (eof() || field < 0 || field >= static_cast<int>(fields_.size())) return kNull;
   return rows_[current_][field];
 }
 
-void MemDataSet::first() { moveTo(0); }
-void MemDataSet::next() { moveTo(current_ + 1); }
+void ReportDataSet::first() { moveTo(0); }
+void ReportDataSet::next() { moveTo(current_ + 1); }
 
-void MemDataSet::moveTo(int row) {
+void ReportDataSet::moveTo(int row) {
   post();
   if (row < 0) row = 0;
   if (row > recordCount()) row = recordCount();
   current_ = row;
 }
 
-bool MemDataSet::locate(std::string_view field, const Value& v) {
+bool ReportDataSet::locate(std::string_view field, const Value& v) {
   int f = requireField(field);
   post();
   for (int r = 0; r < recordCount(); ++r) {
@@ -126,7 +126,7 @@ bool MemDataSet::locate(std::string_view field, const Value& v) {
   return false;
 }
 
-void MemDataSet::clearRows() {
+void ReportDataSet::clearRows() {
   post();
   rows_.clear();
   current_ = 0;
