@@ -24,15 +24,6 @@ bool TCalculator::Execute(IChildD* child, TMXDataBase* dataBase,
   return result;
 }
 
-std::int32_t TCalculatorManger::QueryInterface(const Guid& iid, void** object) {
-  if (iid == kIID_ICalculatorManager) {
-    *object = static_cast<ICalculatorManager*>(this);
-    AddRef();
-    return kS_OK;
-  }
-  return TVNInterfacedObject::QueryInterface(iid, object);
-}
-
 bool TCalculatorManger::CalculateAll(IChildD* child, TMXDataBase* data,
                                      const TCheckProgressEvent& progress) {
   progress_ = progress;

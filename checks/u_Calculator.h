@@ -15,8 +15,8 @@ namespace morvex {
 class TDataItem;
 
 // {45DA19C0-F868-4680-9DE4-836ABAA99BE4}
-inline constexpr Guid kIID_ICalculatorManager = {0xC0, 0x19, 0xDA, 0x45, 0x68, 0xF8, 0x80, 0x46,
-                                                 0x9D, 0xE4, 0x83, 0x6A, 0xBA, 0xA9, 0x9B, 0xE4};
+inline constexpr Guid kIID_ICalculatorManager =
+    MakeGuid(0x45DA19C0, 0xF868, 0x4680, 0x9D, 0xE4, 0x83, 0x6A, 0xBA, 0xA9, 0x9B, 0xE4);
 
 // One published variable: a named number of the project and the row it came from.
 struct TVariable {
@@ -91,7 +91,7 @@ struct TRegItem {
 };
 
 // The calculation manager as the rest of the program reaches it (CalculatorManager).
-class ICalculatorManager : public virtual IVNUnknown {
+class ICalculatorManager : public IUnknownLike {
  public:
   // Discards the previous variables, then runs every registered module on `data` in
   // registration order; returns true. A module's error passes out after the module is
@@ -112,14 +112,15 @@ class ICalculatorManager : public virtual IVNUnknown {
   ~ICalculatorManager() = default;
 };
 
-// The calculation manager.
-class TCalculatorManger : public TVNInterfacedObject, public ICalculatorManager {
- public:
-  explicit TCalculatorManger(bool freeOnRelease = false) : TVNInterfacedObject(freeOnRelease) {}
+template <>
+struct InterfaceId<ICalculatorManager> {
+  static constexpr Guid value = kIID_ICalculatorManager;
+};
 
-  std::int32_t QueryInterface(const Guid& iid, void** object) override;
-  std::int32_t AddRef() override { return TVNInterfacedObject::AddRef(); }
-  std::int32_t Release() override { return TVNInterfacedObject::Release(); }
+// The calculation manager.
+class TCalculatorManger final : public TVNInterfacedObject<TCalculatorManger, ICalculatorManager> {
+ public:
+  explicit TCalculatorManger(bool freeOnRelease = false) : RefCounted(0, freeOnRelease) {}
 
   bool CalculateAll(IChildD* child, TMXDataBase* data, const TCheckProgressEvent& progress) override;
   TVariables& GetVariables() override { return variables_; }

@@ -1,27 +1,9 @@
-// The reference-counted base object and the findings list.
+// The check manager's global reference and the findings list.
 #include "checks/u_Check_Intf.h"
 
 namespace morvex {
 
 ICheckManager* CheckManager = nullptr;
-
-std::int32_t TVNInterfacedObject::QueryInterface(const Guid& iid, void** object) {
-  if (iid == kIID_IVNUnknown) {
-    *object = static_cast<IVNUnknown*>(this);
-    AddRef();
-    return kS_OK;
-  }
-  *object = nullptr;
-  return kE_NOINTERFACE;
-}
-
-std::int32_t TVNInterfacedObject::AddRef() { return refCount_.fetch_add(1) + 1; }
-
-std::int32_t TVNInterfacedObject::Release() {
-  const std::int32_t count = refCount_.fetch_sub(1) - 1;
-  if (count == 0 && freeOnRelease_) delete this;
-  return count;
-}
 
 void TCheckResults::Add(std::string key, TCheckResult* result) {
   if (result == nullptr || Contains(result)) return;

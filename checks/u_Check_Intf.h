@@ -1,9 +1,8 @@
 // Declarations the checks, the calculation modules, the repair and the result window
-// share: the reference-counted base object, the finding record, the findings list, the
+// share: the reference-counted base of the managers, the finding record, the findings list, the
 // table keys of findings and the check manager's interface.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "data/check_progress.h"
 #include "platform/guid.h"
 #include "shared/IntfaceChild.h"
+#include "shared/unknown_like.h"
 
 namespace morvex {
 
@@ -24,52 +24,15 @@ class TMXDataBase;
 static_assert(std::is_same_v<IChildD::ProgressEvent, TCheckProgressEvent>,
               "the project window saves with the progress callback of the checks");
 
-// Results of QueryInterface.
-inline constexpr std::int32_t kS_OK = 0;
-inline constexpr std::int32_t kE_NOINTERFACE = static_cast<std::int32_t>(0x80004002u);
-
-// {00000000-0000-0000-C000-000000000046}, the base interface itself.
-inline constexpr Guid kIID_IVNUnknown = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
 // {71E1ED98-F557-4642-96C9-E768AF670F28}
-inline constexpr Guid kIID_ICheckManager = {0x98, 0xED, 0xE1, 0x71, 0x57, 0xF5, 0x42, 0x46,
-                                            0x96, 0xC9, 0xE7, 0x68, 0xAF, 0x67, 0x0F, 0x28};
+inline constexpr Guid kIID_ICheckManager =
+    MakeGuid(0x71E1ED98, 0xF557, 0x4642, 0x96, 0xC9, 0xE7, 0x68, 0xAF, 0x67, 0x0F, 0x28);
 
-// The base of the engine's interfaces: query, add reference, release.
-class IVNUnknown {
- public:
-  // Stores the interface `iid` in `*object` and returns kS_OK (taking a reference),
-  // or stores nullptr and returns kE_NOINTERFACE.
-  virtual std::int32_t QueryInterface(const Guid& iid, void** object) = 0;
-  // Raise and lower the reference count; both return the new count.
-  virtual std::int32_t AddRef() = 0;
-  virtual std::int32_t Release() = 0;
-
- protected:
-  ~IVNUnknown() = default;
-};
-
-// The reference-counted base of the two managers. The count starts at 0 and changes
-// atomically. With `freeOnRelease` the object destroys itself when Release brings the
-// count to 0; without it the owner frees the object and the count only goes up and down.
-class TVNInterfacedObject : public virtual IVNUnknown {
- public:
-  explicit TVNInterfacedObject(bool freeOnRelease) : freeOnRelease_(freeOnRelease) {}
-  virtual ~TVNInterfacedObject() = default;
-  TVNInterfacedObject(const TVNInterfacedObject&) = delete;
-  TVNInterfacedObject& operator=(const TVNInterfacedObject&) = delete;
-
-  // Answers the base interface; classes that implement more extend it.
-  std::int32_t QueryInterface(const Guid& iid, void** object) override;
-  std::int32_t AddRef() override;
-  std::int32_t Release() override;
-
-  std::int32_t RefCount() const { return refCount_.load(); }
-  bool FreeOnRelease() const { return freeOnRelease_; }
-
- private:
-  std::atomic<std::int32_t> refCount_{0};
-  const bool freeOnRelease_;
-};
+// The reference-counted base of the two managers: the program's one base
+// (shared/unknown_like.h), whose count changes atomically. The managers are made
+// with `FreeOnRelease` false and freed by their owner.
+template <class Derived, class... Interfaces>
+using TVNInterfacedObject = RefCounted<Derived, Interfaces...>;
 
 // One finding. Made with its eight values and never changed.
 struct TCheckResult {
@@ -134,7 +97,7 @@ class TCheckResults {
 };
 
 // The check manager as the rest of the program reaches it (through CheckManager).
-class ICheckManager : public virtual IVNUnknown {
+class ICheckManager : public IUnknownLike {
  public:
   // The findings list itself (not a copy): key and finding per entry, in recorded order.
   virtual TCheckResults& GetResults() = 0;
@@ -161,6 +124,11 @@ class ICheckManager : public virtual IVNUnknown {
 
  protected:
   ~ICheckManager() = default;
+};
+
+template <>
+struct InterfaceId<ICheckManager> {
+  static constexpr Guid value = kIID_ICheckManager;
 };
 
 // The program's one check manager (nullptr while no engine is installed).

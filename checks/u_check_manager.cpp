@@ -61,20 +61,11 @@ std::string CheckWorkFolder() { return g_AppPath + "我的工程/Temp/"; }
 
 TCheckManger::TCheckManger(TCheckFactory& factory, ICalculatorManager& calculators,
                            bool freeOnRelease)
-    : TVNInterfacedObject(freeOnRelease), factory_(factory), calculators_(calculators) {}
+    : RefCounted(0, freeOnRelease), factory_(factory), calculators_(calculators) {}
 
 TCheckManger::~TCheckManger() {
   results_.Clear();
   TakeCheckCopy();  // and frees it
-}
-
-std::int32_t TCheckManger::QueryInterface(const Guid& iid, void** object) {
-  if (iid == kIID_ICheckManager) {
-    *object = static_cast<ICheckManager*>(this);
-    AddRef();
-    return kS_OK;
-  }
-  return TVNInterfacedObject::QueryInterface(iid, object);
 }
 
 void TCheckManger::AddResult(const std::string& key, TCheckResult* finding) {

@@ -13,16 +13,12 @@
 
 namespace morvex {
 
-class TCheckManger : public TVNInterfacedObject, public ICheckManager {
+class TCheckManger final : public TVNInterfacedObject<TCheckManger, ICheckManager> {
  public:
   // The manager runs the checks of `factory` and the modules of `calculators`; both
   // outlive it.
   TCheckManger(TCheckFactory& factory, ICalculatorManager& calculators, bool freeOnRelease = false);
-  ~TCheckManger() override;
-
-  std::int32_t QueryInterface(const Guid& iid, void** object) override;
-  std::int32_t AddRef() override { return TVNInterfacedObject::AddRef(); }
-  std::int32_t Release() override { return TVNInterfacedObject::Release(); }
+  ~TCheckManger();
 
   TCheckResults& GetResults() override { return results_; }
   TMXDataBase* GetData() override { return checkData_.get(); }

@@ -1,10 +1,12 @@
-// Reference-counted interfaces across the library boundary: the base interface,
-// interface identifiers and the smart pointer both sides use.
+// Reference-counted interfaces: the base interface, interface identifiers, the one
+// reference-counting base of the objects that implement them and the smart pointer.
+// The program and the libraries it loads share them.
 //
 // Only plain values, `const char*` texts (UTF-8) and interface pointers cross the
 // boundary. Errors cross as std::runtime_error with a UTF-8 message.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -33,8 +35,9 @@ inline constexpr std::int32_t kResultNoInterface = static_cast<std::int32_t>(0x8
 inline constexpr Guid kIidUnknownLike =
     MakeGuid(0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
 
-// The base of every boundary interface. An object frees itself when Release drops
-// its count to zero. Objects are used on one thread; nothing is locked.
+// The base of every reference-counted interface, across the library boundary and
+// inside the program alike. An object frees itself when Release drops its count to
+// zero, unless it was made to be freed by its owner (RefCounted).
 class IUnknownLike {
  public:
   // Stores a counted pointer to the interface `iid` in `*object` and returns
@@ -47,7 +50,7 @@ class IUnknownLike {
   ~IUnknownLike() = default;
 };
 
-// The identifier of each boundary interface, as `InterfaceId<I>::value`. The
+// The identifier of each interface, as `InterfaceId<I>::value`. The
 // header that declares an interface specialises this template next to it; an
 // interface without a specialisation cannot be named in RefCounted.
 template <class Interface>
@@ -59,16 +62,16 @@ struct InterfaceId<IUnknownLike> {
 };
 
 // The reference counting and QueryInterface of an object that implements the
-// boundary interfaces `Interfaces` (one or more). `Derived` is the class built
-// on it: it is what the last Release deletes, so it must be final or have a
-// virtual destructor, and its destructor must be reachable from here (public,
-// or RefCounted a friend).
+// interfaces `Interfaces` (one or more). `Derived` is the class built on it: it is
+// what the last Release deletes, so it must be final or have a virtual destructor,
+// and its destructor must be reachable from here (public, or RefCounted a friend).
 //
-// The count starts at `initialCount` (0 by default: the maker then takes the
-// first reference with AddRef; 1 when the object is born holding it). AddRef
-// and Release return the new count, and Release deletes the object when the
-// count drops to zero. As every boundary object, it is used on one thread and
-// nothing is locked.
+// The count starts at `initialCount` (0 by default: the maker then takes the first
+// reference with AddRef; 1 when the object is born holding it). AddRef and Release
+// return the new count. With `freeOnRelease` (the default) Release deletes the
+// object when the count drops to zero; without it the owner frees the object and
+// the count only goes up and down. The count changes atomically, so references may
+// be taken and dropped on several threads; nothing else is locked.
 //
 // QueryInterface answers kIidUnknownLike (with the base interface of the first
 // of `Interfaces`) and the identifier of each of `Interfaces`, storing the
@@ -80,9 +83,12 @@ template <class Derived, class... Interfaces>
 class RefCounted : public Interfaces... {
   static_assert(sizeof...(Interfaces) > 0, "RefCounted needs at least one interface");
   static_assert((std::is_base_of_v<IUnknownLike, Interfaces> && ...),
-                "RefCounted implements boundary interfaces only");
+                "RefCounted implements reference-counted interfaces only");
 
  public:
+  RefCounted(const RefCounted&) = delete;
+  RefCounted& operator=(const RefCounted&) = delete;
+
   std::int32_t QueryInterface(const Guid& iid, void** object) override {
     if (!object) return kResultNoInterface;
     using Base = typename FirstOf<Interfaces...>::type;
@@ -96,17 +102,25 @@ class RefCounted : public Interfaces... {
     AddRef();
     return kResultOk;
   }
-  std::uint32_t AddRef() override { return ++count_; }
+  std::uint32_t AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
   std::uint32_t Release() override {
     static_assert(std::is_final_v<Derived> || std::has_virtual_destructor_v<Derived>,
                   "the last Release deletes Derived: make it final or its destructor virtual");
-    const std::uint32_t left = --count_;
-    if (left == 0) delete static_cast<Derived*>(this);
+    // Acquire and release: whatever the other holders did to the object happens
+    // before the last one deletes it.
+    const std::uint32_t left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0 && freeOnRelease_) delete static_cast<Derived*>(this);
     return left;
   }
 
+  // The number of references held now.
+  std::uint32_t RefCount() const { return count_.load(std::memory_order_relaxed); }
+  // True when the last Release deletes the object.
+  bool FreeOnRelease() const { return freeOnRelease_; }
+
  protected:
-  explicit RefCounted(std::uint32_t initialCount = 0) : count_(initialCount) {}
+  explicit RefCounted(std::uint32_t initialCount = 0, bool freeOnRelease = true)
+      : count_(initialCount), freeOnRelease_(freeOnRelease) {}
   ~RefCounted() = default;
 
  private:
@@ -122,10 +136,11 @@ class RefCounted : public Interfaces... {
     return iid == InterfaceId<I>::value ? static_cast<void*>(static_cast<I*>(this)) : nullptr;
   }
 
-  std::uint32_t count_;
+  std::atomic<std::uint32_t> count_;
+  const bool freeOnRelease_;
 };
 
-// Holds one reference to a boundary interface and releases it when destroyed.
+// Holds one reference to a reference-counted interface and releases it when destroyed.
 template <class T>
 class RefPtr {
  public:

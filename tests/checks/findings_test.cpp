@@ -155,7 +155,7 @@ TEST_F(EngineTest, InstalledGlobalsReachTheEngine) {
   EXPECT_EQ(CheckManager->GetData(), nullptr);
   EXPECT_FALSE(CheckManager->IsRunning());
   void* out = nullptr;
-  EXPECT_EQ(engine.Manager().QueryInterface(kIID_ICheckManager, &out), kS_OK);
+  EXPECT_EQ(engine.Manager().QueryInterface(kIID_ICheckManager, &out), kResultOk);
   EXPECT_EQ(out, static_cast<ICheckManager*>(&engine.Manager()));
   engine.Manager().Release();
 }

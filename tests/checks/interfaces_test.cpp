@@ -1,5 +1,8 @@
-// Tests of the reference-counted base object, the findings list and the interface ids.
+// Tests of the managers' reference-counted base, the findings list and the interface ids.
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 #include "checks/u_Calculator.h"
 #include "checks/u_Check_Intf.h"
@@ -8,10 +11,11 @@
 namespace morvex {
 namespace {
 
-class Counted : public TVNInterfacedObject {
+class Counted final : public TVNInterfacedObject<Counted, IUnknownLike> {
  public:
-  Counted(bool freeOnRelease, bool* destroyed) : TVNInterfacedObject(freeOnRelease), destroyed_(destroyed) {}
-  ~Counted() override { *destroyed_ = true; }
+  Counted(bool freeOnRelease, bool* destroyed)
+      : RefCounted(0, freeOnRelease), destroyed_(destroyed) {}
+  ~Counted() { *destroyed_ = true; }
 
  private:
   bool* destroyed_;
@@ -20,40 +24,63 @@ class Counted : public TVNInterfacedObject {
 TEST(InterfacedObjectTest, FreeOnReleaseDecidesWhoFreesTheObject) {
   bool destroyed = false;
   auto* kept = new Counted(false, &destroyed);
-  EXPECT_EQ(kept->AddRef(), 1);
-  EXPECT_EQ(kept->AddRef(), 2);
-  EXPECT_EQ(kept->Release(), 1);
-  EXPECT_EQ(kept->Release(), 0);
+  EXPECT_FALSE(kept->FreeOnRelease());
+  EXPECT_EQ(kept->AddRef(), 1u);
+  EXPECT_EQ(kept->AddRef(), 2u);
+  EXPECT_EQ(kept->Release(), 1u);
+  EXPECT_EQ(kept->Release(), 0u);
   EXPECT_FALSE(destroyed);
-  EXPECT_EQ(kept->RefCount(), 0);
+  EXPECT_EQ(kept->RefCount(), 0u);
   delete kept;
   EXPECT_TRUE(destroyed);
 
   destroyed = false;
   auto* freed = new Counted(true, &destroyed);
   freed->AddRef();
-  EXPECT_EQ(freed->Release(), 0);
+  EXPECT_EQ(freed->Release(), 0u);
   EXPECT_TRUE(destroyed);
+}
+
+TEST(InterfacedObjectTest, ReferencesTakenOnSeveralThreadsAllCount) {
+  bool destroyed = false;
+  Counted counted(false, &destroyed);
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 100000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&counted] {
+      for (int i = 0; i < kRounds; ++i) {
+        counted.AddRef();
+        counted.AddRef();
+        counted.Release();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(counted.RefCount(), static_cast<std::uint32_t>(kThreads * kRounds));
 }
 
 TEST(InterfacedObjectTest, QueryInterface) {
   TCalculatorManger manager;
   void* out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(manager.QueryInterface(kIID_ICheckManager, &out), kE_NOINTERFACE);
+  EXPECT_EQ(manager.QueryInterface(kIID_ICheckManager, &out), kResultNoInterface);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(manager.QueryInterface(kIID_ICalculatorManager, &out), kS_OK);
+  EXPECT_EQ(manager.QueryInterface(kIID_ICalculatorManager, &out), kResultOk);
   EXPECT_EQ(out, static_cast<ICalculatorManager*>(&manager));
-  EXPECT_EQ(manager.RefCount(), 1);
-  EXPECT_EQ(manager.QueryInterface(kIID_IVNUnknown, &out), kS_OK);
-  EXPECT_EQ(manager.RefCount(), 2);
-  EXPECT_EQ(kE_NOINTERFACE, static_cast<std::int32_t>(0x80004002u));
+  EXPECT_EQ(manager.RefCount(), 1u);
+  EXPECT_EQ(manager.QueryInterface(kIidUnknownLike, &out), kResultOk);
+  EXPECT_EQ(out, static_cast<IUnknownLike*>(&manager));
+  EXPECT_EQ(manager.RefCount(), 2u);
+  EXPECT_EQ(manager.Release(), 1u);
+  EXPECT_EQ(manager.Release(), 0u);
+  EXPECT_EQ(kResultNoInterface, static_cast<std::int32_t>(0x80004002u));
 }
 
 TEST(InterfaceIdsTest, TextsOfTheIds) {
   EXPECT_EQ(GuidToString(kIID_IChildD), "{A7D02C6D-A037-49E7-879F-80B1F3E9AC1F}");
   EXPECT_EQ(GuidToString(kIID_ICheckManager), "{71E1ED98-F557-4642-96C9-E768AF670F28}");
   EXPECT_EQ(GuidToString(kIID_ICalculatorManager), "{45DA19C0-F868-4680-9DE4-836ABAA99BE4}");
-  EXPECT_EQ(GuidToString(kIID_IVNUnknown), "{00000000-0000-0000-C000-000000000046}");
+  EXPECT_EQ(GuidToString(kIidUnknownLike), "{00000000-0000-0000-C000-000000000046}");
 }
 
 TCheckResult* Finding(const std::string& type) {
