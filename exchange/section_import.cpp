@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <span>
@@ -18,6 +19,38 @@
 #include "shared/mem_data_set.h"
 
 namespace morvex::exchange {
+
+// Inserts the rows read from the file, counting the rows of each table in the order they
+// are read, so that a row the database refuses is named by table, position and column.
+class RowWriter {
+ public:
+  explicit RowWriter(TDataBaseFile& db) : db_(db) {}
+
+  std::int32_t NextHandle() { return db_.NextHandle(); }
+
+  // Inserts one row of `table`; throws morvex::Error when the database refuses it:
+  // "交换文件[JZBF]第12行的[Remark]超过255个字符". A partial import must not pass for
+  // a whole one, so a refused row ends the read.
+  void Insert(ExchangeTable table, std::span<const SqlValue> values) {
+    const std::int64_t position = ++rows_[static_cast<std::size_t>(table)];
+    TDataBaseFile::InsertResult result = db_.InsertRow(table, values);
+    if (result) return;
+    const TableDef& def = ExchangeTableDef(table);
+    std::string message = std::string("交换文件[") + def.name + "]第" +
+                          FormatGeneral(static_cast<double>(position)) + "行";
+    if (result.column >= 0)
+      message += std::string("的[") + def.columns[static_cast<std::size_t>(result.column)].name +
+                 "]" + result.reason;
+    else
+      message += "无法写入临时数据库：" + result.reason;
+    throw Error(message);
+  }
+
+ private:
+  TDataBaseFile& db_;
+  std::array<std::int64_t, kExchangeTableCount> rows_{};
+};
+
 namespace {
 
 using E = ExchangeTable;
@@ -74,7 +107,7 @@ class RowSpec {
   int Index(const char* attribute) const { return names_.Find(attribute); }
 
   // Inserts one row for an element whose attributes are `a`.
-  bool Insert(TDataBaseFile& db, const Attributes& a, std::int32_t handle, std::int32_t parent,
+  void Insert(RowWriter& db, const Attributes& a, std::int32_t handle, std::int32_t parent,
               const std::optional<std::string>& uid, std::string_view position = {},
               std::int32_t level = 0, std::string_view type = {}) const {
     SqlValue values[64];
@@ -96,7 +129,7 @@ class RowSpec {
         case Src::kType: v = SqlValue::Text(type); break;
       }
     }
-    return db.InsertRow(table_, std::span<const SqlValue>(values, sources_.size() + 3));
+    db.Insert(table_, std::span<const SqlValue>(values, sources_.size() + 3));
   }
 
  private:
@@ -431,14 +464,14 @@ struct TXMLUnionData::Lookups {
 TXMLUnionData::TXMLUnionData(TDataBaseFile& database, const std::string& fileName,
                              IDataProvider* provider)
     : database_(database), provider_(provider), file_(std::make_unique<TMXFileRW>()),
-      lookups_(std::make_unique<Lookups>()) {
+      lookups_(std::make_unique<Lookups>()), writer_(std::make_unique<RowWriter>(database)) {
   file_->LoadFile(fileName);
 }
 
 TXMLUnionData::TXMLUnionData(TDataBaseFile& database, std::unique_ptr<TMXFileRW> file,
                              IDataProvider* provider)
     : database_(database), provider_(provider), file_(std::move(file)),
-      lookups_(std::make_unique<Lookups>()) {}
+      lookups_(std::make_unique<Lookups>()), writer_(std::make_unique<RowWriter>(database)) {}
 
 TXMLUnionData::~TXMLUnionData() = default;
 
@@ -491,13 +524,13 @@ void TXMLUnionData::ImportBasicInfo() {
       std::optional<std::string> uid =
           match < 0 ? NewGuidString() : project.UidOf(match);
       SqlValue values[9];
-      values[0] = SqlValue::Whole(database_.NextHandle());
+      values[0] = SqlValue::Whole(writer_->NextHandle());
       values[1] = SqlValue::Whole(0);
       values[2] = SqlValue::Key(uid);
       int order[] = {kOrdCode, kName, kUnit, kContent, kRemark, kVariable};
       for (int i = 0; i < 6; ++i)
         values[3 + i] = SqlValue::Text(match < 0 ? std::string_view() : a.Get(order[i]));
-      database_.InsertRow(E::JBXX, values);
+      writer_->Insert(E::JBXX, values);
     }
   }
 
@@ -524,12 +557,12 @@ void TXMLUnionData::ImportBasicInfo() {
       const char* fields[] = {"OrdCode", "Name", "Unit", "Remark", "Variable"};
       for (int i = 0; i < 5; ++i) texts[i] = data.Text(totalRow, FieldIndexOrThrow(data, fields[i]));
       std::optional<std::string> uid = project.UidOf(totalRow);
-      SqlValue values[9] = {SqlValue::Whole(database_.NextHandle()), SqlValue::Whole(0),
+      SqlValue values[9] = {SqlValue::Whole(writer_->NextHandle()), SqlValue::Whole(0),
                             SqlValue::Key(uid),       SqlValue::Text(std::string_view(texts[0])),
                             SqlValue::Text(std::string_view(texts[1])),  SqlValue::Text(std::string_view(texts[2])),
                             SqlValue::Text(std::string_view(content)),   SqlValue::Text(std::string_view(texts[3])),
                             SqlValue::Text(std::string_view(texts[4]))};
-      database_.InsertRow(E::JBXX, values);
+      writer_->Insert(E::JBXX, values);
       break;
     }
   }
@@ -544,7 +577,7 @@ void TXMLUnionData::ImportBasicInfo() {
     if (a.Has(0)) uid = GuidOrNull(a.Get(0));
     content = std::string(a.Get(1));
   }
-  SqlValue values[9] = {SqlValue::Whole(database_.NextHandle()),
+  SqlValue values[9] = {SqlValue::Whole(writer_->NextHandle()),
                         SqlValue::Whole(0),
                         SqlValue::Key(uid),
                         SqlValue::Text(std::string_view()),
@@ -553,7 +586,7 @@ void TXMLUnionData::ImportBasicInfo() {
                         SqlValue::Text(std::string_view(content)),
                         SqlValue::Text(std::string_view()),
                         SqlValue::Text(std::string_view("YSSoftCode"))};
-  database_.InsertRow(E::JBXX, values);
+  writer_->Insert(E::JBXX, values);
 }
 
 void TXMLUnionData::ImportBillItems() {
@@ -585,8 +618,8 @@ void TXMLUnionData::ImportBillItems() {
     Attributes a(bill.names(), node, *file_);
     bool title = Named(node, "ConstrucTitle");
     std::string type = title ? Decimal(depth + 1) : std::string(a.Get(typeIndex));
-    std::int32_t handle = database_.NextHandle();
-    bill.Insert(database_, a, handle, 0, project.UidFor(a.Get(variableIndex)), {}, 0, type);
+    std::int32_t handle = writer_->NextHandle();
+    bill.Insert(*writer_, a, handle, 0, project.UidFor(a.Get(variableIndex)), {}, 0, type);
     if (!Named(node, "ConstructNorm")) return;
 
     auto norm = lookups_->norms.find(ReadWhole(a.Get(deidIndex)));
@@ -606,7 +639,7 @@ void TXMLUnionData::ImportBillItems() {
         }
         if (c.Has(3)) limited = ReadNumberOr0(c.Get(3));
         std::optional<std::string> uid = NewGuidString();
-        SqlValue values[13] = {SqlValue::Whole(database_.NextHandle()),
+        SqlValue values[13] = {SqlValue::Whole(writer_->NextHandle()),
                                SqlValue::Whole(handle),
                                SqlValue::Key(uid),
                                SqlValue::Text(std::string_view(texts[0])),
@@ -619,12 +652,12 @@ void TXMLUnionData::ImportBillItems() {
                                SqlValue::ReadValue(limited),
                                SqlValue::Text(c.Get(1)),
                                SqlValue::Text(std::string_view(texts[4]))};
-        database_.InsertRow(E::JZBF_DEHL, values);
+        writer_->Insert(E::JZBF_DEHL, values);
       } else if (Named(item, "NormRateItem")) {
         const RowSpec& charge = QuotaChargeSpec();
         Attributes c(charge.names(), item, *file_);
-        std::int32_t h = database_.NextHandle();
-        charge.Insert(database_, c, h, handle, NewGuidString());
+        std::int32_t h = writer_->NextHandle();
+        charge.Insert(*writer_, c, h, handle, NewGuidString());
       }
     }
   });
@@ -634,7 +667,7 @@ namespace {
 
 // A tree section: every element at every depth is a row; its level is its
 // attribute Level when present, else its depth.
-void ImportTree(TDataBaseFile& db, const TMXFileRW& file, pugi::xml_node section,
+void ImportTree(RowWriter& db, const TMXFileRW& file, pugi::xml_node section,
                 const RowSpec& spec, ProjectRows* project, const char* keyAttribute) {
   if (!section) return;
   const int levelIndex = spec.Index("Level");
@@ -649,7 +682,7 @@ void ImportTree(TDataBaseFile& db, const TMXFileRW& file, pugi::xml_node section
 }
 
 // A flat section: one row per child element.
-void ImportFlat(TDataBaseFile& db, const TMXFileRW& file, pugi::xml_node section,
+void ImportFlat(RowWriter& db, const TMXFileRW& file, pugi::xml_node section,
                 const RowSpec& spec, ProjectRows* project = nullptr,
                 const char* keyAttribute = nullptr) {
   if (!section) return;
@@ -668,77 +701,77 @@ void ImportFlat(TDataBaseFile& db, const TMXFileRW& file, pugi::xml_node section
 
 void TXMLUnionData::ImportOtherItems() {
   ProjectRows project(*provider_, &IDataProvider::FillQTXM, kOtherItemsFields, "Name");
-  ImportTree(database_, *file_, file_->FindTable("OtherProjectTable"), OtherItemsSpec(), &project,
+  ImportTree(*writer_, *file_, file_->FindTable("OtherProjectTable"), OtherItemsSpec(), &project,
              "Name");
 }
 
 void TXMLUnionData::ImportSporadicItems() {
-  ImportTree(database_, *file_, file_->FindTable("SporadicWorkProjectTable"), SundryItemsSpec(),
+  ImportTree(*writer_, *file_, file_->FindTable("SporadicWorkProjectTable"), SundryItemsSpec(),
              nullptr, nullptr);
 }
 
 void TXMLUnionData::ImportCostSummary() {
   ProjectRows project(*provider_, &IDataProvider::FillGCHZ, kSummaryFields, "Name");
-  ImportTree(database_, *file_, file_->FindTable("CostTable"), SummarySpec(), &project, "Name");
+  ImportTree(*writer_, *file_, file_->FindTable("CostTable"), SummarySpec(), &project, "Name");
 }
 
 void TXMLUnionData::ImportPrimaryMaterials() {
   ProjectRows project(*provider_, &IDataProvider::FillZYCL, kMainMaterialsFields, "Code");
-  ImportFlat(database_, *file_, file_->FindPrimaryMaterialTable(), MainMaterialsSpec(), &project,
+  ImportFlat(*writer_, *file_, file_->FindPrimaryMaterialTable(), MainMaterialsSpec(), &project,
              "Code");
 }
 
 void TXMLUnionData::ImportResourceSummary() {
-  ImportFlat(database_, *file_, file_->FindResourceSumTable(), ResourceSummarySpec());
+  ImportFlat(*writer_, *file_, file_->FindResourceSumTable(), ResourceSummarySpec());
 }
 
 void TXMLUnionData::ImportSuppliedMaterials() {
   ProjectRows project(*provider_, &IDataProvider::FillJGCL, kSuppliedMaterialsFields, "Name");
-  ImportFlat(database_, *file_, file_->FindBiddingMaterialTable(), SuppliedMaterialsSpec(),
+  ImportFlat(*writer_, *file_, file_->FindBiddingMaterialTable(), SuppliedMaterialsSpec(),
              &project, "Name");
 }
 
 void TXMLUnionData::ImportSuppliedMachines() {
   ProjectRows project(*provider_, &IDataProvider::FillJGJX, kSuppliedMachinesFields, "Name");
-  ImportFlat(database_, *file_, file_->FindBiddingMachineTable(), SuppliedMachinesSpec(),
+  ImportFlat(*writer_, *file_, file_->FindBiddingMachineTable(), SuppliedMachinesSpec(),
              &project, "Name");
 }
 
 void TXMLUnionData::ImportConcreteMixes() {
-  ImportFlat(database_, *file_, file_->FindConcreteList(), MixesSpec());
+  ImportFlat(*writer_, *file_, file_->FindConcreteList(), MixesSpec());
 }
 
 void TXMLUnionData::ImportConcreteMaterials() {
-  ImportFlat(database_, *file_, file_->FindConcreteMaterial(), MixMaterialsSpec());
+  ImportFlat(*writer_, *file_, file_->FindConcreteMaterial(), MixMaterialsSpec());
 }
 
 void TXMLUnionData::ImportMachineShifts() {
-  ImportFlat(database_, *file_, file_->FindMachineryList(), MachineShiftsSpec());
+  ImportFlat(*writer_, *file_, file_->FindMachineryList(), MachineShiftsSpec());
 }
 
 void TXMLUnionData::ImportMachineMaterials() {
-  ImportFlat(database_, *file_, file_->FindMachineryMaterial(), MachineMaterialsSpec());
+  ImportFlat(*writer_, *file_, file_->FindMachineryMaterial(), MachineMaterialsSpec());
 }
 
 void TXMLUnionData::ImportWindPrices() {
-  ImportFlat(database_, *file_, file_->FindEWWBBTable("WindPriceTable"), UnitPriceSpec(E::FDJ));
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("WindPriceTable"), UnitPriceSpec(E::FDJ));
 }
 
 void TXMLUnionData::ImportWaterPrices() {
-  ImportFlat(database_, *file_, file_->FindEWWBBTable("WaterPriceTable"), UnitPriceSpec(E::SDJ));
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("WaterPriceTable"), UnitPriceSpec(E::SDJ));
 }
 
 void TXMLUnionData::ImportPowerPrices() {
-  ImportFlat(database_, *file_, file_->FindEWWBBTable("ElectrovalenceTable"),
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("ElectrovalenceTable"),
              UnitPriceSpec(E::DDJ));
 }
 
 void TXMLUnionData::ImportBallastPrices() {
-  ImportFlat(database_, *file_, file_->FindEWWBBTable("BallastPriceTable"), BallastPricesSpec());
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("BallastPriceTable"), BallastPricesSpec());
 }
 
 void TXMLUnionData::ImportBallastProcesses() {
-  ImportFlat(database_, *file_, file_->FindEWWBBTable("BallastListTable"),
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("BallastListTable"),
              BallastProcessesSpec());
 }
 

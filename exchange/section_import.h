@@ -11,6 +11,8 @@
 
 namespace morvex::exchange {
 
+class RowWriter;
+
 class TXMLUnionData {
  public:
   // Keeps the database and one reference to the provider and loads the exchange
@@ -23,7 +25,9 @@ class TXMLUnionData {
 
   // Runs the 18 section importers in their fixed order inside one transaction.
   // The first error of an importer is logged as "Union: " + its message, the rows
-  // inserted before it are kept, and morvex::Error is thrown with that message.
+  // inserted before it are kept, and morvex::Error is thrown with that message. A row
+  // the database refuses is such an error; its message names the table, the row's
+  // position among that table's rows of the file (from 1) and the column.
   void ImportAll();
 
   // The section importers, in ImportAll order.
@@ -52,6 +56,7 @@ class TXMLUnionData {
   RefPtr<IDataProvider> provider_;
   std::unique_ptr<TMXFileRW> file_;
   std::unique_ptr<Lookups> lookups_;
+  std::unique_ptr<RowWriter> writer_;
 };
 
 }  // namespace morvex::exchange

@@ -24,10 +24,6 @@ std::size_t CharacterCount(std::string_view utf8) {
   return n;
 }
 
-std::string ColumnName(const TableDef& table, std::size_t column) {
-  return std::string("[") + table.name + "].[" + table.columns[column].name + "]";
-}
-
 // A value converted for its column, ready to bind.
 struct Bound {
   enum class Kind { kNull, kInteger, kFloat, kText } kind = Kind::kNull;
@@ -47,6 +43,7 @@ std::optional<std::int32_t> ToInt32(double value) {
 // Converts `v` for column `c`; returns the reason when the column cannot take it.
 std::optional<std::string> Convert(const TableDef& table, std::size_t c, const SqlValue& v,
                                    Bound& out) {
+  const auto cannotTake = [&v] { return "不能取值“" + std::string(v.text) + "”"; };
   using K = SqlValue::Kind;
   const ColumnDef& col = table.columns[c];
   out = Bound{};
@@ -60,7 +57,7 @@ std::optional<std::string> Convert(const TableDef& table, std::size_t c, const S
     std::string_view t = TrimBlanks(v.text);
     if (t.empty()) return std::nullopt;  // stored as NULL
     std::optional<double> n = ReadNumber(t);
-    if (!n) return ColumnName(table, c) + "不能取值“" + std::string(v.text) + "”";
+    if (!n) return cannotTake();
     number = *n;
     haveNumber = true;
     rounded = true;
@@ -71,7 +68,7 @@ std::optional<std::string> Convert(const TableDef& table, std::size_t c, const S
       out.kind = Bound::Kind::kFloat;
       if (haveNumber) out.number = rounded ? number : RoundTo15Digits(number);
       else if (v.kind == K::kWhole || v.kind == K::kBoolean) out.number = v.whole;
-      else return ColumnName(table, c) + "不能取值“" + std::string(v.text) + "”";
+      else return cannotTake();
       return std::nullopt;
     case ColumnType::kHandle:
     case ColumnType::kInt:
@@ -79,12 +76,12 @@ std::optional<std::string> Convert(const TableDef& table, std::size_t c, const S
       out.kind = Bound::Kind::kInteger;
       if (haveNumber) {
         std::optional<std::int32_t> i = ToInt32(number);
-        if (!i) return ColumnName(table, c) + "的数值" + FormatGeneral(number) + "超出整数范围";
+        if (!i) return "数值" + FormatGeneral(number) + "超出整数范围";
         out.integer = *i;
       } else if (v.kind == K::kWhole || v.kind == K::kBoolean) {
         out.integer = v.whole;
       } else {
-        return ColumnName(table, c) + "不能取值“" + std::string(v.text) + "”";
+        return cannotTake();
       }
       if (col.type == ColumnType::kBit) out.integer = out.integer != 0 ? 1 : 0;
       return std::nullopt;
@@ -93,11 +90,10 @@ std::optional<std::string> Convert(const TableDef& table, std::size_t c, const S
     case ColumnType::kGuid: {
       std::string_view text = v.text;
       if (v.kind != K::kText && v.kind != K::kPassed)
-        return ColumnName(table, c) + "不能取数值";
+        return std::string("不能取数值");
       if (col.type == ColumnType::kVarchar &&
           CharacterCount(text) > static_cast<std::size_t>(col.width))
-        return ColumnName(table, c) + "的文本超过" +
-               FormatGeneral(static_cast<double>(col.width)) + "个字符";
+        return "超过" + FormatGeneral(static_cast<double>(col.width)) + "个字符";
       out.kind = Bound::Kind::kText;
       out.text = text;
       return std::nullopt;
@@ -179,17 +175,16 @@ sqlite3_stmt* TDataBaseFile::Prepare(const std::string& sql) {
   return stmt;
 }
 
-bool TDataBaseFile::InsertRow(ExchangeTable id, std::span<const SqlValue> values) {
+TDataBaseFile::InsertResult TDataBaseFile::InsertRow(ExchangeTable id,
+                                                     std::span<const SqlValue> values) {
   const TableDef& table = ExchangeTableDef(id);
   if (values.size() != table.columns.size())
     throw Error(std::string("表[") + table.name + "]的插入值个数不对");
 
   Bound bound[64];
   for (std::size_t c = 0; c < values.size(); ++c) {
-    if (std::optional<std::string> reason = Convert(table, c, values[c], bound[c])) {
-      WriteExchangeLog("ExcuteSQL: " + *reason);
-      return false;
-    }
+    if (std::optional<std::string> reason = Convert(table, c, values[c], bound[c]))
+      return {false, static_cast<int>(c), std::move(*reason)};
   }
 
   sqlite3_stmt*& stmt = insert_[static_cast<std::size_t>(id)];
@@ -213,12 +208,11 @@ bool TDataBaseFile::InsertRow(ExchangeTable id, std::span<const SqlValue> values
         break;
     }
   }
-  int rc = sqlite3_step(stmt);
-  bool ok = rc == SQLITE_DONE;
-  std::string message = ok ? std::string() : sqlite3_errmsg(db_);
+  const int rc = sqlite3_step(stmt);
+  InsertResult result;
+  if (rc != SQLITE_DONE) result = {false, -1, sqlite3_errmsg(db_)};
   sqlite3_reset(stmt);  // every parameter is bound again on the next row
-  if (!ok) WriteExchangeLog("ExcuteSQL: " + message);
-  return ok;
+  return result;
 }
 
 void TDataBaseFile::BeginTransaction() {

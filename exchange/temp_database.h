@@ -72,11 +72,23 @@ class TDataBaseFile {
   // Raises the running handle by one and returns it; the first call returns 1.
   std::int32_t NextHandle() { return ++handle_; }
 
+  // What InsertRow did with a row: true when it is in the table; otherwise the
+  // column that could not take its value (-1 when the engine refused the statement)
+  // and why ("超过255个字符", "不能取值“abc”", or the engine's message).
+  struct InsertResult {
+    bool inserted = true;
+    int column = -1;
+    std::string reason;
+    explicit operator bool() const { return inserted; }
+  };
+
   // Inserts one row: `values` holds one value per column of the table, Handle,
   // PHandle and UID first. A value the column cannot take (a text longer than a
   // Varchar, a passed text that is not a number, a whole number out of 32 bits)
-  // refuses the row: "ExcuteSQL: " + the reason is logged and false returned.
-  bool InsertRow(ExchangeTable table, std::span<const SqlValue> values);
+  // refuses the row, and so does the engine when the statement fails: the row is not
+  // in the table, nothing is logged, and the result says why. The caller decides
+  // what a refused row means; the import of an exchange file fails on it.
+  InsertResult InsertRow(ExchangeTable table, std::span<const SqlValue> values);
 
   // Opens and commits the one transaction of an import.
   void BeginTransaction();

@@ -1,6 +1,7 @@
 // Fuzz target of the exchange file reader: any bytes loaded as an exchange file and,
 // when they load, read by all 18 section importers into an in-memory temporary
-// database over a project without rows.
+// database over a project without rows; the read ends only on a row the database
+// refuses.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -60,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   morvex::exchange::TDataBaseFile database(":memory:");
   database.CreateTables();
   morvex::exchange::TXMLUnionData import(database, std::move(file), &provider);
-  import.ImportAll();  // with an empty project nothing may fail
+  try {
+    import.ImportAll();
+  } catch (const std::exception& e) {
+    // With an empty project the one error a file can cause is a row the database
+    // refuses, named by its table: "读取交换文件失败：交换文件[JZBF]第12行…".
+    if (std::string_view(e.what()).rfind("读取交换文件失败：交换文件[", 0) != 0) __builtin_trap();
+  }
   return 0;
 }

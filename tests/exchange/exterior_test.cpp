@@ -2,6 +2,7 @@
 // operations, key matching, and hostile input.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -201,12 +202,63 @@ TEST_F(ExteriorTest, ProjectWithOnlyANonMatchingRowChangesNothing) {
   CheckF1(*this, *reader_, folder_.path());
 }
 
-TEST_F(ExteriorTest, RefusedPassedValueLogsOneLine) {
-  Run(kFixtures + "F1_total_abc.招标清单");
-  auto fdj = Read(E::FDJ);
-  ASSERT_EQ(fdj->RecordCount(), 1);
-  EXPECT_EQ(RowTexts(*fdj, 0)["Handle"], "14");
-  EXPECT_EQ(LogLines(folder_.path(), "ExcuteSQL: ").size(), 1u);
+// A row the database refuses ends the read: the message names the table, the row's
+// position among that table's rows of the file and the column, and it is logged once.
+TEST_F(ExteriorTest, RefusedRowEndsTheReadNamingTableRowAndColumn) {
+  const std::string remark255 = [] {
+    std::string t;
+    for (int i = 0; i < 255; ++i) t += "备";
+    return t;
+  }();
+  const std::string bills = "<ConstructList Type=\"8\"/><ConstructList Type=\"8\" Remark=\"" +
+                            remark255 + "\"/>";
+  auto file = [](const std::string& sections) {
+    return ToGbk("<?xml version=\"1.0\" encoding=\"GB2312\"?><Project>" + sections + "</Project>");
+  };
+  struct Case {
+    std::string sections, message;
+  } cases[] = {
+      {"<ConstructionTable><ConstrucTable>" + bills + "<ConstructList Type=\"8\" Remark=\"" + remark255 +
+           "备\"/></ConstrucTable></ConstructionTable>",
+       "交换文件[JZBF]第3行的[Remark]超过255个字符"},
+      {"<ConstructionTable><ConstrucTable>" + bills +
+           "<ConstructList Type=\"8\" Unit=\"" + std::string(21, 'u') + "\"/></ConstrucTable></ConstructionTable>",
+       "交换文件[JZBF]第3行的[Unit]超过20个字符"},
+      {"<ConstructionTable><ConstrucTable><ConstructList Type=\"8\" RateClass=\"3e10\"/>"
+       "</ConstrucTable></ConstructionTable>",
+       "交换文件[JZBF]第1行的[RateClass]数值30000000000超出整数范围"},
+      {"<ConstructionTable><ConstrucTable><ConstructNorm DEID=\"1\"/><ConstructNorm DEID=\"1\"/>"
+       "</ConstrucTable></ConstructionTable><NormTable><N DEID=\"1\"><NormResourceItem Code=\"a\"/>"
+       "<NormResourceItem Code=\"" + std::string(31, 'c') + "\"/></N></NormTable>",
+       "交换文件[JZBF_DEHL]第2行的[Code]超过30个字符"},
+      {"<AttributeTable><A SerialNumber=\"" + remark255 + "号\"/></AttributeTable>",
+       "交换文件[JBXX]第1行的[Content]超过255个字符"},
+      {"<ResourceTable><ResourceSumTable><I Quantity=\"1\"/><I Quantity=\"abc\"/></ResourceSumTable>"
+       "</ResourceTable>",
+       "交换文件[CJHZ]第2行的[Quantity]不能取值“abc”"},
+      {"<ResourceTable><PrimaryMaterialTable><I TC=\"" + std::string(31, 't') +
+           "\"/></PrimaryMaterialTable></ResourceTable>",
+       "交换文件[ZYCL]第1行的[TC]超过30个字符"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::remove(folder_.path() + "MORVEXLog.txt");
+    WriteFile(folder_.path() + "in.xml", file(c.sections));
+    EXPECT_EQ(RunFails(folder_.path() + "in.xml"), "读取交换文件失败：" + c.message);
+    const auto lines = LogLines(folder_.path(), "Union: ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Union: " + c.message + ": ", 0), 0u) << lines[0];
+    EXPECT_TRUE(LogLines(folder_.path(), "ExcuteSQL: ").empty());
+  }
+  // The shipped fixture with a wind price that is no number.
+  EXPECT_EQ(RunFails(kFixtures + "F1_total_abc.招标清单"),
+            "读取交换文件失败：交换文件[FDJ]第1行的[Total]不能取值“abc”");
+
+  // A text of exactly the column's width is in.
+  RunBytes(file("<ConstructionTable><ConstrucTable>" + bills + "</ConstrucTable></ConstructionTable>"));
+  auto jzbf = Read(E::JZBF);
+  ASSERT_EQ(jzbf->RecordCount(), 2);
+  EXPECT_EQ(jzbf->Text(1, jzbf->FindField("Remark")), remark255);
 }
 
 TEST_F(ExteriorTest, EntitiesAndAttributeCase) {
@@ -457,13 +509,12 @@ TEST_F(ExteriorTest, WrongAttributeTypes) {
       "<Project><ConstructionTable><ConstrucTable>"
       "<ConstructList Type=\"8\" Quantity=\"abc\" Rate=\" 12.5 \" Total=\"1e400\" Mainflag=\"7.5\" "
       "DEID=\"99999999999\" RateClass=\"2.5\" Ratio=\"12,5\"/>"
-      "<ConstructList Type=\"8\" RateClass=\"3e10\"/>"
       "</ConstrucTable></ConstructionTable>"
       "<CostTable><CostItem Level=\"abc\"/></CostTable>"
-      "<ResourceTable><ResourceSumTable><I Quantity=\"abc\"/><I Quantity=\" 2 \" ResourceType=\" \"/>"
+      "<ResourceTable><ResourceSumTable><I Quantity=\" 2 \" ResourceType=\" \"/>"
       "</ResourceSumTable></ResourceTable></Project>"));
   auto jzbf = Read(E::JZBF);
-  ASSERT_EQ(jzbf->RecordCount(), 1);  // the second row's fee class is outside 32 bits
+  ASSERT_EQ(jzbf->RecordCount(), 1);
   auto row = RowTexts(*jzbf, 0);
   EXPECT_EQ(row["Quantity"], "NULL");
   EXPECT_EQ(row["Rate"], "12.5");
@@ -478,20 +529,17 @@ TEST_F(ExteriorTest, WrongAttributeTypes) {
   ASSERT_EQ(cjhz->RecordCount(), 1);
   EXPECT_EQ(RowTexts(*cjhz, 0)["Quantity"], "2");
   EXPECT_EQ(RowTexts(*cjhz, 0)["ResourceType"], "NULL");
-  EXPECT_EQ(LogLines(folder_.path(), "ExcuteSQL: ").size(), 2u);
+  EXPECT_TRUE(LogLines(folder_.path(), "ExcuteSQL: ").empty());
 }
 
-TEST_F(ExteriorTest, LongTextsAndTooLongUnit) {
+TEST_F(ExteriorTest, LongTextsOfTheTextColumns) {
   std::string big(1 << 20, 'x');
-  std::string unit(300, 'u');
   RunBytes("<Project><ConstructionTable><ConstrucTable><ConstructList Type=\"8\" Name=\"" + big +
-           "\" Attr=\"" + big + "\"/><ConstructList Type=\"8\" Unit=\"" + unit +
-           "\"/></ConstrucTable></ConstructionTable></Project>");
+           "\" Attr=\"" + big + "\"/></ConstrucTable></ConstructionTable></Project>");
   auto jzbf = Read(E::JZBF);
   ASSERT_EQ(jzbf->RecordCount(), 1);
   EXPECT_EQ(jzbf->Text(0, jzbf->FindField("Name")), big);
   EXPECT_EQ(jzbf->Text(0, jzbf->FindField("Attr")), big);
-  EXPECT_EQ(LogLines(folder_.path(), "ExcuteSQL: ").size(), 1u);
 }
 
 TEST_F(ExteriorTest, SqlLikeTextsLandAsData) {
@@ -512,21 +560,42 @@ TEST_F(ExteriorTest, SqlLikeTextsLandAsData) {
                           "WaterCementRatio", "Type", "Guid", "SerialNumber", "Formula"})
       a += std::string(" ") + n + "=\"" + attr + "\"";
     std::string row = "<R" + a + "/>";
-    RunBytes(
-        "<Project><AttributeTable>" + row + "</AttributeTable><BasicInforTable>" + row +
-        "</BasicInforTable><ConstructionTable><ConstrucTable><ConstructNorm DEID=\"1\"" + a +
-        "/></ConstrucTable></ConstructionTable><NormTable><N DEID=\"1\"><NormResourceItem" + a +
-        "/><NormRateItem" + a + "/></N></NormTable><OtherProjectTable>" + row +
-        "</OtherProjectTable><SporadicWorkProjectTable>" + row + "</SporadicWorkProjectTable><CostTable>" +
-        row + "</CostTable><ResourceTable><PrimaryMaterialTable>" + row +
-        "</PrimaryMaterialTable><ResourceSumTable>" + row + "</ResourceSumTable><BiddingMaterialTable>" +
-        row + "</BiddingMaterialTable><BiddingMachineTable>" + row +
-        "</BiddingMachineTable><ConcreteTable><ConcreteList>" + row + "</ConcreteList><ConcreteMaterial>" +
-        row + "</ConcreteMaterial></ConcreteTable><ConstructionMachineryTable><ConstructionMachineryList>" +
-        row + "</ConstructionMachineryList><CMMPU>" + row +
-        "</CMMPU></ConstructionMachineryTable><EWWBBTable><BallastPriceTable>" + row +
-        "</BallastPriceTable><BallastListTable>" + row + "</BallastListTable></EWWBBTable>" +
-        "</ResourceTable></Project>");
+    // The resource summary takes its numbers as the database converts them: no text there.
+    std::string resource = row;
+    for (const char* n : {" Quantity=\"", " Price=\""}) {
+      const std::size_t at = resource.find(n);
+      resource.erase(at, resource.find('"', at + std::strlen(n)) + 1 - at);
+    }
+    // Sections whose every text column can hold a text of up to 30 characters, and
+    // sections with columns of 20 characters (Unit, Type): each the part at the top of
+    // the file and the part inside ResourceTable.
+    struct Sections {
+      std::string top, resources;
+    };
+    const Sections wide{
+        "<AttributeTable>" + row + "</AttributeTable><BasicInforTable>" + row + "</BasicInforTable>",
+        "<ConcreteTable><ConcreteList>" + row + "</ConcreteList><ConcreteMaterial>" + row +
+            "</ConcreteMaterial></ConcreteTable><ConstructionMachineryTable><ConstructionMachineryList>" +
+            row + "</ConstructionMachineryList><CMMPU>" + row +
+            "</CMMPU></ConstructionMachineryTable><EWWBBTable><BallastListTable>" + row +
+            "</BallastListTable></EWWBBTable>"};
+    const Sections narrow{
+        "<ConstructionTable><ConstrucTable><ConstructNorm DEID=\"1\"" + a +
+            "/></ConstrucTable></ConstructionTable><NormTable><N DEID=\"1\"><NormResourceItem" + a +
+            "/><NormRateItem" + a + "/></N></NormTable><OtherProjectTable>" + row +
+            "</OtherProjectTable><SporadicWorkProjectTable>" + row +
+            "</SporadicWorkProjectTable><CostTable>" + row + "</CostTable>",
+        "<PrimaryMaterialTable>" + row + "</PrimaryMaterialTable><ResourceSumTable>" + resource +
+            "</ResourceSumTable><BiddingMaterialTable>" + row +
+            "</BiddingMaterialTable><BiddingMachineTable>" + row +
+            "</BiddingMachineTable><EWWBBTable><BallastPriceTable>" + row +
+            "</BallastPriceTable></EWWBBTable>"};
+    auto project = [](std::initializer_list<const Sections*> parts) {
+      std::string top, resources;
+      for (const Sections* p : parts) top += p->top, resources += p->resources;
+      return "<Project>" + top + "<ResourceTable>" + resources + "</ResourceTable></Project>";
+    };
+    RunBytes(text.size() <= 20 ? project({&narrow, &wide}) : project({&wide}));
     EXPECT_EQ(Counts().size(), 30u);
     auto jbxx = Read(E::JBXX);
     EXPECT_EQ(jbxx->Text(jbxx->RecordCount() - 1, jbxx->FindField("Content")), text);
@@ -535,13 +604,12 @@ TEST_F(ExteriorTest, SqlLikeTextsLandAsData) {
       ASSERT_EQ(ds->RecordCount(), 1) << ExchangeTableDef(table).name;
       EXPECT_EQ(ds->Text(0, ds->FindField(column)), text) << ExchangeTableDef(table).name;
     };
-    // Tables whose every text column can hold the text.
     check(E::SSLGX, "Name");
     check(E::JXTB, "Spe");
     check(E::PHB, "WaterCementRatio");
     check(E::PHB_CL, "Unit");
     check(E::JXTB_CL, "Code");
-    if (text.size() <= 20) {  // Unit and Type are Varchar(20)
+    if (text.size() <= 20) {
       check(E::ZYCL, "Name");
       check(E::JZBF, "Attr");
       check(E::JZBF_DEHL, "Code", 3);
@@ -550,9 +618,12 @@ TEST_F(ExteriorTest, SqlLikeTextsLandAsData) {
       check(E::GCHZ, "Variable");
       check(E::JGCL, "SupplyCondition");
     } else {
-      // Refused for their width, each with its line; never as a statement.
-      for (const auto& line : LogLines(folder_.path(), "ExcuteSQL: "))
-        EXPECT_NE(line.find("个字符"), std::string::npos) << line;
+      // Refused for its width, with its message; never as a statement.
+      reader_.Reset();
+      WriteFile(folder_.path() + "in.xml", project({&narrow}));
+      const std::string message = RunFails(folder_.path() + "in.xml");
+      EXPECT_NE(message.find("超过20个字符"), std::string::npos) << message;
+      EXPECT_EQ(Counts().size(), 30u);
     }
     reader_.Reset();
   }

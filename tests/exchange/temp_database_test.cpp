@@ -59,11 +59,12 @@ TEST_F(TempDatabaseTest, HandlesRunAcrossTablesAndRefusedRowsUseTheirs) {
   zycl[0] = SqlValue::Whole(h);
   EXPECT_TRUE(db.InsertRow(E::ZYCL, zycl));
   EXPECT_EQ(db.NextHandle(), 3);
-  EXPECT_FALSE(db.InsertRow(E::FDJ, PriceRow(3, SqlValue::Passed("abc"))));
-  auto lines = LogLines(folder_.path(), "ExcuteSQL: ");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex("^ExcuteSQL: .+: \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")))
-      << lines[0];
+  const ex::TDataBaseFile::InsertResult refused = db.InsertRow(E::FDJ, PriceRow(3, SqlValue::Passed("abc")));
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.column, ExchangeTableDef(E::FDJ).FindColumn("Total"));
+  EXPECT_EQ(refused.reason, "不能取值“abc”");
+  // The caller says what a refused row means: the database logs nothing.
+  EXPECT_TRUE(LogLines(folder_.path(), "ExcuteSQL: ").empty());
   std::int32_t next = db.NextHandle();
   EXPECT_EQ(next, 4);
   EXPECT_TRUE(db.InsertRow(E::FDJ, PriceRow(next, SqlValue::Passed(" 2.5 "))));
@@ -77,10 +78,13 @@ TEST_F(TempDatabaseTest, VarcharCountsCharacters) {
   {
     ex::TDataBaseFile db(Db());
     db.CreateTables();
-    EXPECT_FALSE(db.InsertRow(E::JBXX, BasicRow(1, SqlValue::Text(thirtyOne), SqlValue::Null())));
+    const ex::TDataBaseFile::InsertResult refused =
+        db.InsertRow(E::JBXX, BasicRow(1, SqlValue::Text(thirtyOne), SqlValue::Null()));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.column, ExchangeTableDef(E::JBXX).FindColumn("OrdCode"));
+    EXPECT_EQ(refused.reason, "超过30个字符");
     EXPECT_TRUE(db.InsertRow(E::JBXX, BasicRow(2, SqlValue::Text(thirty), SqlValue::Null())));
   }
-  EXPECT_EQ(LogLines(folder_.path(), "ExcuteSQL: ").size(), 1u);
   auto ds = ReadBack(E::JBXX);
   ASSERT_EQ(ds->RecordCount(), 1);
   EXPECT_EQ(ds->Text(0, ds->FindField("OrdCode")), thirty);
@@ -155,7 +159,7 @@ TEST_F(TempDatabaseTest, ConversionLayer) {
       row[0] = SqlValue::Whole(++handle);
       row[1] = SqlValue::Whole(0);
       row[def.FindColumn(c.column)] = c.value;
-      bool ok = db.InsertRow(E::CJHZ, row);
+      const bool ok = static_cast<bool>(db.InsertRow(E::CJHZ, row));
       EXPECT_EQ(ok, c.stored != nullptr) << c.column << " " << c.value.text;
       if (ok) ++insertedCount;
     }
@@ -183,7 +187,11 @@ TEST_F(TempDatabaseTest, ExistingFileKeepsItsRows) {
     ex::TDataBaseFile db(Db());
     db.CreateTables();
   }
-  EXPECT_EQ(LogLines(folder_.path(), "ExcuteSQL: ").size(), 60u);
+  const auto lines = LogLines(folder_.path(), "ExcuteSQL: ");
+  EXPECT_EQ(lines.size(), 60u);
+  for (const std::string& line : lines)
+    EXPECT_TRUE(std::regex_match(line, std::regex("^ExcuteSQL: .+: \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")))
+        << line;
   auto ds = ReadBack(E::JBXX);
   ASSERT_EQ(ds->RecordCount(), 1);
   EXPECT_EQ(ds->Text(0, ds->FindField("OrdCode")), "kept");

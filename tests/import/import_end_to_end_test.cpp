@@ -325,6 +325,39 @@ TEST_F(EndToEndTest, FilesTheLibraryRefuses) {
   }
 }
 
+// A bill row whose remark is longer than its column: the import fails as a whole, says
+// where, and leaves the project as it was; a remark of exactly the column's width imports.
+TEST_F(EndToEndTest, ARowTheLibraryRefusesFailsTheImport) {
+  SetTender(true);
+  AddRow(project_->JBXX(), {{"Variable", "X"}, {"Content", "old"}});
+  AddRow(project_->JZGC(), {{"Type", "8"}, {"Name", "bill"}});
+  AddRow(project_->GCHZ(), {{"Name", "g"}, {"Total", 3.0}});
+  project_->SaveAll();
+  const std::string image = ProjectImage(*project_);
+  const std::string f1 = testsupport::ReadBytes(kF1);
+  const std::string bill = "Variable=\"Q1\"";
+  auto withRemark = [&](std::size_t length) {
+    std::string bytes = f1;
+    bytes.replace(bytes.find(bill), bill.size(), bill + " Remark=\"" + std::string(length, 'r') + "\"");
+    const std::string file = folder_ / "remark.招标清单";
+    testsupport::WriteBytes(file, bytes);
+    return file;
+  };
+  fs::remove(OwnFolder() + "Log.txt");
+
+  EXPECT_FALSE(Import(withRemark(256)));
+  const std::string message = "读取交换文件失败：交换文件[JZBF]第3行的[Remark]超过255个字符";
+  EXPECT_EQ(reason_, message);
+  EXPECT_EQ(ProjectImage(*project_), image);
+  EXPECT_FALSE(LibraryMapped());
+  EXPECT_NE(FromGbk(testsupport::ReadBytes(OwnFolder() + "Log.txt")).find("失败：" + message),
+            std::string::npos);
+
+  ASSERT_TRUE(Import(withRemark(255))) << reason_;
+  ASSERT_EQ(project_->JZGC().Count(), 3);
+  EXPECT_EQ(project_->JZGC().Items(2)->GetText("Remark"), std::string(255, 'r'));
+}
+
 // A pricing file's sundry items, priced by the bidder, followed by the check run of the
 // shipped bid rules: the sundry total is checked against the level-1 rows the file gave.
 TEST_F(EndToEndTest, BidImportOfSundryItemsKeepsTheLevelsTheSundryTotalCheckSums) {
