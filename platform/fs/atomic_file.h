@@ -16,6 +16,13 @@ namespace morvex {
 // renamed over the target, then the folder is flushed. The folder must exist. On
 // failure the target is unchanged, the temporary file is removed and
 // morvex::Error is thrown naming the file and the system's reason.
+//
+// A writer holds its temporary file (".<name>.tmp-" and 12 hexadecimal digits) with
+// an exclusive flock from its creation until it is renamed or removed. Before it
+// makes its own, every write of `path` (here and in AtomicFileWriter) removes the
+// temporary files of `path` that nobody holds: those of writers that died before
+// they were done, which no one else would ever remove. Temporary files of a live
+// writer, in this process or another, are never touched.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Replaces a file all or nothing like WriteFileAtomic, with the content streamed in
@@ -26,7 +33,9 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes);
 // throws morvex::Error naming the file and the system's reason and removes the
 // temporary file, and so does destroying a writer that was not committed. The folder
 // must exist. Skip the fsync only for scratch files that may be lost in a crash.
-// SetAtomicWriteFailAfter applies as to WriteFileAtomic.
+// Temporary files are held, and those left by dead writers of the same target
+// removed, as for WriteFileAtomic. SetAtomicWriteFailAfter applies as to
+// WriteFileAtomic.
 class AtomicFileWriter {
  public:
   // `reuse`, when given, names a scratch file of the caller's in the target's folder,

@@ -2,6 +2,7 @@
 // that must leave the file as it was, partial and foreign files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -9,6 +10,7 @@
 #include "data/uMXData.h"
 #include "platform/fs/atomic_file.h"
 #include "tests/data/table_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvex {
@@ -157,6 +159,37 @@ TEST_F(Database, AnErrorDuringSaveLeavesTheFileAsItWas) {
   testing::SetAtomicWriteFailAfter(std::nullopt);
   EXPECT_TRUE(Bytes() == before);
   EXPECT_EQ(Entries(), entriesBefore);
+}
+
+TEST_F(Database, TheTemporaryOfASaveKilledHalfwayGoesWithTheNextSave) {
+  TMXDataBase db(Path());
+  std::mt19937 rng(11);
+  FillRandomProject(db, rng);
+  db.SaveAll();
+  const std::string before = Bytes();
+  db.JZGC().Add();
+  {
+    // A child process saves the project and is killed while it writes the 8th table.
+    testsupport::ChildProcess child([&db](testsupport::ChildProcess& self) {
+      db.SaveAll([&self](int pos, int, const std::string&) {
+        if (pos == 8) self.Pause();
+      });
+    });
+    ASSERT_TRUE(child.WaitForPause());
+    child.Kill();
+  }
+  const auto left = Entries();
+  EXPECT_EQ(left.size(), 2u);
+  EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                          [](const std::string& n) { return n.starts_with(".ATemp.dat.tmp-"); }),
+            1);
+  EXPECT_TRUE(Bytes() == before);
+
+  db.SaveAll();
+  EXPECT_EQ(Entries(), std::set<std::string>{"ATemp.dat"});
+  TMXDataBase fresh(Path());
+  fresh.LoadAll();
+  ExpectSameProject(db, fresh);
 }
 
 TEST_F(Database, RandomProjectsRoundTrip) {
