@@ -81,6 +81,12 @@ void TCheckManger::Report(int position, int max, const std::string& text) const 
   if (progress_) progress_(position, max, text);
 }
 
+void TCheckManger::StartStep(int stepsLeft) const {
+  LetEventsRun();
+  StepProgress(1);
+  Report(0, stepsLeft, kInitText);
+}
+
 std::unique_ptr<TMXDataBase> TCheckManger::TakeCheckCopy() {
   // The variables point into the copy's rows: they go with it.
   calculators_.GetVariables().Clear();
@@ -102,9 +108,7 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
     const bool tenderSide = g_SetInfo != nullptr && g_SetInfo->MakSide != 0;
     g_CheckDir = g_AppPath + (kind == 0 ? "Rule/" : "RuleSpecial/") + (tenderSide ? "招标/" : "投标/");
   }
-  LetEventsRun();
-  StepProgress(1);
-  Report(0, 4, kInitText);
+  StartStep(4);
   if (child != nullptr) child->StoreGridsToProject(progress_);
   // The previous copy's items take the new copy's rows (see below); it goes if the run
   // ends before that.
@@ -112,31 +116,23 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
 
   const std::string source = CheckWorkFolder() + "ATemp.dat";
   const std::string copy = CheckWorkFolder() + "ATemp1.dat";
-  LetEventsRun();
-  StepProgress(1);
-  Report(0, 3, kInitText);
+  StartStep(3);
   TSpareCopy spare(copy, closer_);
   if (!CopyToCheckFile(source, copy)) {
     spare.PutBack();
     ShowInfoMsg("复制[" + source + "]文件失败", kCaption);
     return false;
   }
-  LetEventsRun();
-  StepProgress(1);
-  Report(0, 2, kInitText);
+  StartStep(2);
   const bool reload = previous != nullptr && previous->FileIO().FileName() == copy;
   checkData_ = reload ? std::move(previous) : std::make_unique<TMXDataBase>(copy);
   previous.reset();
-  LetEventsRun();
-  StepProgress(1);
-  Report(0, 1, kInitText);
+  StartStep(1);
   if (reload)
     checkData_->ReloadAll(progress_);
   else
     checkData_->LoadAll(progress_);
-  LetEventsRun();
-  StepProgress(1);
-  Report(0, 0, kInitText);
+  StartStep(0);
 
   if (!IsDirectory(g_CheckDir)) {
     ShowInfoMsg("缺失[" + g_CheckDir + "]文件夹", kCaption);

@@ -52,6 +52,9 @@ class TCheckManger final : public TVNInterfacedObject<TCheckManger, ICheckManage
   // holds no copy afterwards.
   std::unique_ptr<TMXDataBase> TakeCheckCopy();
   void Report(int position, int max, const std::string& text) const;
+  // One step of preparing a run: lets pending events run, advances the shared progress
+  // window by one and reports "检查初始化..." with `stepsLeft` steps to come.
+  void StartStep(int stepsLeft) const;
 
   TCheckFactory& factory_;
   ICalculatorManager& calculators_;
