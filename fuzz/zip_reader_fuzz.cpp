@@ -1,7 +1,8 @@
 // Fuzz target of the zip reader: any bytes opened as an archive of either signature set.
 //
 // Every entry is listed, its name normalised and flattened (an accepted name must be
-// relative and free of ".." components), and its data decoded into memory with an
+// relative, and no component of it may be ".." or hold a control byte or start like a
+// drive prefix), and its data decoded into memory with an
 // empty and with a fixed password; the decoder must never hand out more than the
 // entry's declared size.
 #include <cstdint>
@@ -22,7 +23,9 @@ void Require(bool condition) {
 void CheckComponent(std::string_view c) {
   Require(!c.empty() && c != "." && c != "..");
   Require(c.find('/') == std::string_view::npos && c.find('\\') == std::string_view::npos);
-  Require(c.find('\0') == std::string_view::npos);
+  for (unsigned char b : c) Require(b >= 0x20 && b != 0x7F);
+  const bool letter = (c[0] >= 'A' && c[0] <= 'Z') || (c[0] >= 'a' && c[0] <= 'z');
+  Require(!(c.size() >= 2 && letter && c[1] == ':'));  // no drive prefix
 }
 
 void CheckNames(const morvex::ZipEntry& entry) {
@@ -31,8 +34,6 @@ void CheckNames(const morvex::ZipEntry& entry) {
     for (const std::string& c : path->components) CheckComponent(c);
     const std::string joined = path->Joined();
     Require(joined.front() != '/');
-    const bool letter = (joined[0] >= 'A' && joined[0] <= 'Z') || (joined[0] >= 'a' && joined[0] <= 'z');
-    Require(!(joined.size() >= 2 && letter && joined[1] == ':'));  // no drive prefix
   }
   if (std::optional<std::string> flat = morvex::FlattenEntryName(entry.name)) CheckComponent(*flat);
 }

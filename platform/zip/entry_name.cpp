@@ -9,6 +9,14 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// A component that no destination may take: one holding a control byte (NUL included)
+// or one that starts like a drive prefix ("C:", "C:x").
+bool IsRefusedComponent(std::string_view part) {
+  for (unsigned char c : part)
+    if (c < 0x20 || c == 0x7F) return true;
+  return part.size() >= 2 && IsAsciiLetter(part[0]) && part[1] == ':';
+}
+
 std::string Slashed(std::string_view name) {
   std::string s(name);
   std::replace(s.begin(), s.end(), '\\', '/');
@@ -27,10 +35,8 @@ std::string EntryPath::Joined() const {
 }
 
 std::optional<EntryPath> NormaliseEntryName(std::string_view name) {
-  if (name.find('\0') != std::string_view::npos) return std::nullopt;
   const std::string s = Slashed(name);
   if (!s.empty() && s.front() == '/') return std::nullopt;
-  if (s.size() >= 2 && IsAsciiLetter(s[0]) && s[1] == ':') return std::nullopt;
 
   EntryPath path;
   std::string_view rest(s);
@@ -39,7 +45,7 @@ std::optional<EntryPath> NormaliseEntryName(std::string_view name) {
     const std::size_t slash = rest.find('/');
     const std::string_view part = rest.substr(0, slash);
     last = part;
-    if (part == "..") return std::nullopt;
+    if (part == ".." || IsRefusedComponent(part)) return std::nullopt;
     if (!part.empty() && part != ".") path.components.emplace_back(part);
     if (slash == std::string_view::npos) break;
     rest.remove_prefix(slash + 1);

@@ -26,8 +26,8 @@ TEST(EntryNameTest, NormalisesOrRefuses) {
       {"dir/.", "dir", true},
       {"..a/b..", "..a/b.."},
       {"招标/说明.rtf", "招标/说明.rtf"},
-      {"ab/c:d", "ab/c:d"},  // only a leading drive letter is a drive prefix
-      {"ab:c", "ab:c"},
+      {"ab:c", "ab:c"},  // a drive prefix is one letter and a colon
+      {"a/bc:d:", "a/bc:d:"},
       {"../evil.txt", std::nullopt},
       {"..\\evil.txt", std::nullopt},
       {"/abs/evil.txt", std::nullopt},
@@ -45,12 +45,21 @@ TEST(EntryNameTest, NormalisesOrRefuses) {
       {"./", std::nullopt},
       {".", std::nullopt},
       {std::string("a\0b", 3), std::nullopt},
+      // What is left after normalising is checked too: no component may start like a
+      // drive prefix or hold a control byte.
+      {"./C:\\x.txt", std::nullopt},
+      {".\\C::xtA", std::nullopt},
+      {"ab/c:d", std::nullopt},
+      {"dir/x\x13\x01", std::nullopt},
+      {"\x1b[2J/x", std::nullopt},
+      {"x\x7f", std::nullopt},
+      {"tab\there", std::nullopt},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE("name: " + c.name);
     const std::optional<EntryPath> path = NormaliseEntryName(c.name);
-    ASSERT_EQ(path.has_value(), c.path.has_value());
-    if (!path) continue;
+    EXPECT_EQ(path.has_value(), c.path.has_value());
+    if (!path || !c.path) continue;
     EXPECT_EQ(path->Joined(), *c.path);
     EXPECT_EQ(path->isFolder, c.isFolder);
     for (const std::string& component : path->components) {
@@ -75,6 +84,8 @@ TEST(EntryNameTest, FlattensToLastComponent) {
       {"../setinfo.ini", std::nullopt},
       {"/etc/setinfo.ini", std::nullopt},
       {"C:\\setinfo.ini", std::nullopt},
+      {".\\C:setinfo.ini", std::nullopt},
+      {"x/setinfo\x01.ini", std::nullopt},
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE("name: " + name);
