@@ -8,11 +8,10 @@
 #include <QTextTable>
 #include <QTextTableFormat>
 
+#include "platform/rtf/rtf_common.h"
+
 namespace morvex::rtf {
 namespace {
-
-// Document units are 96-dpi pixels: 15 twips each.
-constexpr double kTwipsPerUnit = 15.0;
 
 QTextTableFormat TableFormat(const RowDefinition& row, int columns) {
   QTextTableFormat f;
@@ -147,8 +146,10 @@ void DocBuilder::paragraphEnd(const QTextBlockFormat& para, bool inTable, const 
 
 void DocBuilder::cellEnd(const QTextBlockFormat& para, const RowDefinition& row) {
   sync(true, row);
+  if (!inCell_) enterCell();  // an empty cell still makes its row and takes its format
+  openBlockIfNeeded();        // "\par\cell": the cell ends in an empty paragraph
   flushRun();
-  if (inCell_ && !needNewBlock_) cursor_.setBlockFormat(para);
+  cursor_.setBlockFormat(para);
   ++col_;
   inCell_ = false;
   needNewBlock_ = false;

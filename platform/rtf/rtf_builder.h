@@ -37,7 +37,8 @@ class DocBuilder {
   void text(const QString& s, const QTextCharFormat& f, bool inTable, const RowDefinition& row);
   // \par: ends the paragraph with format `para`.
   void paragraphEnd(const QTextBlockFormat& para, bool inTable, const RowDefinition& row);
-  // \cell: ends the last paragraph of a cell and moves to the next cell.
+  // \cell: ends the last paragraph of a cell (an empty one after a \par) and moves to
+  // the next cell. The cell is made even when nothing was written into it.
   void cellEnd(const QTextBlockFormat& para, const RowDefinition& row);
   // \row: ends a table row.
   void rowEnd();

@@ -11,6 +11,7 @@
 #include "platform/rtf/rtf.h"
 #include "platform/rtf/rtf_builder.h"
 #include "platform/rtf/rtf_codepage.h"
+#include "platform/rtf/rtf_common.h"
 #include "platform/rtf/rtf_tokenizer.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
@@ -21,14 +22,13 @@ namespace morvex {
 namespace {
 
 using rtf::CodePageDecoder;
+using rtf::kTwipsPerUnit;
 using rtf::DocBuilder;
 using rtf::RowDefinition;
 using rtf::Token;
 using rtf::TokenKind;
 using rtf::Tokenizer;
 using namespace std::string_view_literals;
-
-constexpr double kTwipsPerUnit = 15.0;  // document units are 96-dpi pixels
 
 struct CharProps {
   int font = -1;  // font number; -1: none given
@@ -113,7 +113,7 @@ class Reader {
         case TokenKind::kSymbol:
           if (consumeSkipped()) break;
           if (t.text[0] == '\\' || t.text[0] == '{' || t.text[0] == '}') {
-            addByte(t.text[0]);  // may be the trail byte of a two-byte character
+            addByte(t.text[0], false);  // may be the trail byte of a two-byte character
             break;
           }
           flushBytes();
@@ -121,12 +121,12 @@ class Reader {
           break;
         case TokenKind::kHexByte:
           if (consumeSkipped()) break;
-          addByte(static_cast<char>(t.byte));
+          addByte(static_cast<char>(t.byte), false);
           break;
         case TokenKind::kText:
           for (char c : t.text) {
             if (consumeSkipped()) continue;
-            addByte(c);
+            addByte(c, true);
           }
           break;
         case TokenKind::kBinary:
@@ -165,17 +165,19 @@ class Reader {
     return rtf::CodePageOfCharset(it->second.charset, ansiCodePage_);
   }
 
-  void addByte(char c) {
+  // One byte of text; `literal` when it stands in the input as it is (a ";" ends a
+  // font or colour table entry only then: "\'3b" is a semicolon in a font name).
+  void addByte(char c, bool literal) {
     switch (cur_.dest) {
       case Dest::kSkip: return;
       case Dest::kColorTable:
-        if (c == ';') finishColor();
+        if (c == ';' && literal) finishColor();
         return;
       case Dest::kFontTable:
-        if (c == ';') {
+        if (c == ';' && literal) {
           finishFont();
         } else {
-          fontName_ += c;
+          fontBytes_ += c;
         }
         return;
       case Dest::kText:
@@ -239,21 +241,27 @@ class Reader {
   }
 
   // ---- Font and colour tables
+  // Decodes the bytes of the font name read so far in the code page of its font.
+  void flushFontBytes() {
+    const int cp = fontCodePage_ > 0 ? fontCodePage_
+                                     : rtf::CodePageOfCharset(fontCharset_, ansiCodePage_);
+    decoder_.decode(cp, fontBytes_, fontName_);
+    fontBytes_.clear();
+  }
+
   void finishFont() {
     formatValid_ = false;
     if (fontNumber_ >= 0) {
+      flushFontBytes();
       FontEntry& e = fonts_[fontNumber_];
       e.charset = fontCharset_;
       e.codePage = fontCodePage_;
-      QString name;
-      const int cp = fontCodePage_ > 0 ? fontCodePage_
-                                       : rtf::CodePageOfCharset(fontCharset_, ansiCodePage_);
-      decoder_.decode(cp, fontName_, name);
-      e.name = name.trimmed();
+      e.name = rtf::CleanFontName(fontName_);
     }
     fontNumber_ = -1;
     fontCharset_ = -1;
     fontCodePage_ = 0;
+    fontBytes_.clear();
     fontName_.clear();
   }
 
@@ -280,6 +288,7 @@ class Reader {
   }
 
   static int Clamp(std::int32_t v, int lo, int hi) { return std::clamp<std::int32_t>(v, lo, hi); }
+  static int ClampIndent(std::int32_t v) { return Clamp(v, -rtf::kMaxIndentTwips, rtf::kMaxIndentTwips); }
 
   void word(const Token& t) {
     const std::string_view w = t.text;
@@ -296,10 +305,9 @@ class Reader {
       }
       if (w == "fcharset"sv) { fontCharset_ = p; return; }
       if (w == "cpg"sv) { fontCodePage_ = Clamp(p, 0, 65535); return; }
-      if (w == "u"sv && has) {  // a \u inside a font name: take its GBK form
-        QString s;
-        appendUnicode(p, s);
-        fontName_ += ToGbk(s.toStdString());
+      if (w == "u"sv && has) {  // a \u inside a font name
+        flushFontBytes();
+        appendUnicode(p, fontName_);
         skip_ = cur_.uc;
         return;
       }
@@ -369,7 +377,10 @@ class Reader {
       return;
     }
     if (w == "strike"sv || w == "striked"sv) { cur_.chr.strike = on; return; }
-    if (w == "fs"sv) { if (p > 0) cur_.chr.halfPoints = Clamp(p, 2, 3276); return; }
+    if (w == "fs"sv) {
+      if (p > 0) cur_.chr.halfPoints = Clamp(p, rtf::kMinHalfPoints, rtf::kMaxHalfPoints);
+      return;
+    }
     if (w == "f"sv) { if (has) cur_.chr.font = p; return; }
     if (w == "cf"sv) { cur_.chr.color = std::max<std::int32_t>(p, 0); return; }
 
@@ -382,18 +393,18 @@ class Reader {
     if (w == "qc"sv) { cur_.para.align = Align::kCenter; return; }
     if (w == "qr"sv) { cur_.para.align = Align::kRight; return; }
     if (w == "qj"sv) { cur_.para.align = Align::kJustify; return; }
-    if (w == "li"sv) { cur_.para.left = Clamp(p, -31680, 31680); return; }
-    if (w == "ri"sv) { cur_.para.right = Clamp(p, -31680, 31680); return; }
-    if (w == "fi"sv) { cur_.para.first = Clamp(p, -31680, 31680); return; }
-    if (w == "sb"sv) { cur_.para.before = Clamp(p, 0, 31680); return; }
-    if (w == "sa"sv) { cur_.para.after = Clamp(p, 0, 31680); return; }
+    if (w == "li"sv) { cur_.para.left = ClampIndent(p); return; }
+    if (w == "ri"sv) { cur_.para.right = ClampIndent(p); return; }
+    if (w == "fi"sv) { cur_.para.first = ClampIndent(p); return; }
+    if (w == "sb"sv) { cur_.para.before = Clamp(p, 0, rtf::kMaxSpacingTwips); return; }
+    if (w == "sa"sv) { cur_.para.after = Clamp(p, 0, rtf::kMaxSpacingTwips); return; }
 
     // Tables
     if (w == "trowd"sv) { row_ = RowDefinition{}; return; }
-    if (w == "trleft"sv) { row_.left = Clamp(p, -31680, 31680); return; }
+    if (w == "trleft"sv) { row_.left = ClampIndent(p); return; }
     if (w == "cellx"sv) {
       if (row_.edges.size() < static_cast<std::size_t>(DocBuilder::kMaxColumns))
-        row_.edges.push_back(Clamp(p, -31680, 31680 * 4));
+        row_.edges.push_back(Clamp(p, rtf::kMinEdgeTwips, rtf::kMaxEdgeTwips));
       return;
     }
     if (w == "intbl"sv) { cur_.para.inTable = true; return; }
@@ -447,7 +458,8 @@ class Reader {
   RowDefinition row_;
   // The font table entry being read.
   int fontNumber_ = -1, fontCharset_ = -1, fontCodePage_ = 0, fontGroupDepth_ = 0;
-  std::string fontName_;
+  std::string fontBytes_;  // bytes of the name not yet decoded
+  QString fontName_;
   // The colour table entry being read.
   int red_ = 0, green_ = 0, blue_ = 0;
   bool colorGiven_ = false;

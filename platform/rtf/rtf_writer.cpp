@@ -1,4 +1,5 @@
 // The RTF writer: a QTextDocument as 7-bit RTF in the form a rich-edit control saves.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,18 +10,42 @@
 #include <QTextTable>
 
 #include "platform/rtf/rtf.h"
+#include "platform/rtf/rtf_common.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 
 namespace morvex {
 namespace {
 
-constexpr double kTwipsPerUnit = 15.0;      // document units are 96-dpi pixels
+using rtf::kTwipsPerUnit;
+
 constexpr double kDefaultTableTwips = 8640;  // six inches, shared by columns of no fixed width
 const QString kDefaultFont = QStringLiteral("宋体");
 
 std::string Int(long long v) { return FormatGeneral(static_cast<double>(v)); }
-int Twips(double units) { return static_cast<int>(std::lround(units * kTwipsPerUnit)); }
+
+// `twips` rounded into [lo, hi], the range the reader takes; NaN gives lo.
+int Within(double twips, int lo, int hi) {
+  if (!(twips > lo)) return lo;
+  if (twips >= hi) return hi;
+  return static_cast<int>(std::lround(twips));
+}
+int Indent(double units) { return Within(units * kTwipsPerUnit, -rtf::kMaxIndentTwips, rtf::kMaxIndentTwips); }
+int Spacing(double units) { return Within(units * kTwipsPerUnit, 0, rtf::kMaxSpacingTwips); }
+
+// False for the characters the writer leaves out: control characters other than the
+// tab, the object replacement character and the paragraph separator.
+bool IsWritten(char32_t c) {
+  if (c == '\t') return true;
+  return c >= 0x20 && c != 0x7F && c != QChar::ObjectReplacementCharacter &&
+         c != QChar::ParagraphSeparator;
+}
+
+bool WritesText(const QTextFragment& fragment) {
+  for (char32_t c : fragment.text().toUcs4())
+    if (IsWritten(c)) return true;
+  return false;
+}
 
 // The character attributes the writer emits.
 struct Chars {
@@ -37,10 +62,11 @@ struct Para {
   bool operator==(const Para&) const = default;
 };
 
+// The font name of a run as the reader would keep it; 宋体 for a run without one.
 QString FamilyOf(const QTextCharFormat& f) {
   const QStringList families = f.fontFamilies().toStringList();
-  if (!families.isEmpty() && !families.front().isEmpty()) return families.front();
-  const QString family = f.stringProperty(QTextFormat::FontFamily);
+  QString family = families.isEmpty() ? QString() : rtf::CleanFontName(families.front());
+  if (family.isEmpty()) family = rtf::CleanFontName(f.stringProperty(QTextFormat::FontFamily));
   return family.isEmpty() ? kDefaultFont : family;
 }
 
@@ -54,33 +80,23 @@ Para ParaOf(const QTextBlockFormat& f) {
   if (a & Qt::AlignHCenter) p.align = 1;
   else if (a & Qt::AlignJustify) p.align = 3;
   else if (a & (Qt::AlignRight | Qt::AlignTrailing)) p.align = (a & Qt::AlignLeft) ? 0 : 2;
-  p.left = Twips(f.leftMargin());
-  p.right = Twips(f.rightMargin());
-  p.first = Twips(f.textIndent());
-  p.before = Twips(f.topMargin());
-  p.after = Twips(f.bottomMargin());
+  p.left = Indent(f.leftMargin());
+  p.right = Indent(f.rightMargin());
+  p.first = Indent(f.textIndent());
+  p.before = Spacing(f.topMargin());
+  p.after = Spacing(f.bottomMargin());
   return p;
 }
 
 class Writer {
  public:
-  explicit Writer(const QTextDocument& doc) : doc_(doc) { fonts_.push_back(kDefaultFont); }
+  explicit Writer(const QTextDocument& doc) : doc_(doc) { fontIndex(kDefaultFont); }
 
   std::string run() {
     collect();
     out_ = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl";
-    for (std::size_t i = 0; i < fonts_.size(); ++i) {
-      out_ += "{\\f" + Int(static_cast<long long>(i)) + "\\fnil\\fcharset134 ";
-      delimit_ = false;
-      for (char32_t c : fonts_[i].toUcs4()) {
-        if (c == ';') {
-          out_ += "\\'3b";
-        } else {
-          character(c);
-        }
-      }
-      out_ += ";}";
-    }
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+      out_ += "{\\f" + Int(static_cast<long long>(i)) + "\\fnil\\fcharset134 " + fonts_[i] + ";}";
     out_ += "}\r\n";
     if (!colors_.empty()) {
       out_ += "{\\colortbl ;";
@@ -96,21 +112,43 @@ class Writer {
   }
 
  private:
-  // ---- First pass: the font and colour tables, in the order of first use.
+  // ---- First pass: the font and colour tables, in the order of first use by runs
+  // that write text.
   void collect() {
     for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next()) {
       for (auto it = b.begin(); !it.atEnd(); ++it) {
+        if (!WritesText(it.fragment())) continue;
         const QTextCharFormat f = it.fragment().charFormat();
         fontIndex(FamilyOf(f));
         if (HasColor(f)) colorIndex(f.foreground().color().rgb());
       }
     }
   }
+  // Fonts are told apart by their names as written: names that read back alike share
+  // one entry.
   int fontIndex(const QString& family) {
+    const std::string name = fontName(family);
     for (std::size_t i = 0; i < fonts_.size(); ++i)
-      if (fonts_[i] == family) return static_cast<int>(i);
-    fonts_.push_back(family);
+      if (fonts_[i] == name) return static_cast<int>(i);
+    fonts_.push_back(name);
     return static_cast<int>(fonts_.size() - 1);
+  }
+  // A font name as the font table holds it: ";" as \'3b, the rest like text.
+  std::string fontName(const QString& family) {
+    std::string text;
+    text.swap(out_);
+    const bool delimit = delimit_;
+    delimit_ = false;
+    for (char32_t c : family.toUcs4()) {
+      if (c == ';') {
+        out_ += "\\'3b";
+      } else {
+        glyph(c);
+      }
+    }
+    text.swap(out_);
+    delimit_ = delimit;
+    return text;
   }
   int colorIndex(QRgb c) {
     c &= 0xFFFFFF;
@@ -145,7 +183,15 @@ class Writer {
     delimit_ = false;
   }
 
+  // A character of text that IsWritten lets through.
   void character(char32_t c) {
+    if (c == '\t') return control("\\tab");
+    if (c == QChar::LineSeparator) return control("\\line");
+    glyph(c);
+  }
+
+  // A character as itself: escaped, literal, \'hh pairs of its GBK form or \uN? units.
+  void glyph(char32_t c) {
     if (c == '\\' || c == '{' || c == '}') {
       if (delimit_) out_ += ' ';
       out_ += '\\';
@@ -153,11 +199,6 @@ class Writer {
       delimit_ = false;
       return;
     }
-    if (c == '\t') return control("\\tab");
-    if (c == QChar::LineSeparator) return control("\\line");
-    if (c < 0x20 || c == 0x7F || c == QChar::ObjectReplacementCharacter ||
-        c == QChar::ParagraphSeparator)
-      return;
     if (c < 0x80) return literal(static_cast<char>(c));
     QString one = QString::fromUcs4(&c, 1);
     const std::string utf8 = one.toStdString();
@@ -173,7 +214,7 @@ class Writer {
     Chars c;
     c.font = fontIndex(FamilyOf(f));
     const double size = f.fontPointSize();
-    c.halfPoints = size > 0 ? static_cast<int>(std::lround(size * 2)) : 18;
+    c.halfPoints = size > 0 ? Within(size * 2, rtf::kMinHalfPoints, rtf::kMaxHalfPoints) : 18;
     c.bold = f.fontWeight() >= QFont::DemiBold;
     c.italic = f.fontItalic();
     c.underline = f.fontUnderline();
@@ -218,11 +259,17 @@ class Writer {
     first_ = false;
   }
 
+  // The runs of a block; the attributes switch only before text that is written.
   void blockText(const QTextBlock& b) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
-      switchChars(charsOf(frag.charFormat()));
-      for (char32_t c : frag.text().toUcs4()) character(c);
+      bool switched = false;
+      for (char32_t c : frag.text().toUcs4()) {
+        if (!IsWritten(c)) continue;
+        if (!switched) switchChars(charsOf(frag.charFormat()));
+        switched = true;
+        character(c);
+      }
     }
   }
 
@@ -275,7 +322,7 @@ class Writer {
       } else {
         sum += kDefaultTableTwips / cols;
       }
-      edges.push_back(static_cast<int>(std::lround(sum)));
+      edges.push_back(Within(sum, 0, rtf::kMaxEdgeTwips));
     }
     for (int r = 0; r < rows; ++r) {
       control("\\trowd");
@@ -305,7 +352,7 @@ class Writer {
   }
 
   const QTextDocument& doc_;
-  std::vector<QString> fonts_;
+  std::vector<std::string> fonts_;  // names as written
   std::vector<QRgb> colors_;
   std::string out_;
   bool delimit_ = false;  // a control word was written last: a blank goes before text
