@@ -11,6 +11,7 @@
 #include "platform/fs/atomic_file.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
+#include "shared/exchange_schema.h"
 #include "shared/mem_data_set.h"
 
 namespace morvex::exchange {
@@ -121,101 +122,15 @@ bool TEXML::SaveFile(const std::string& fileName) const {
 
 namespace {
 
-struct FieldDef {
-  const char* name;
-  FieldType type;
-  std::int32_t size = 0;
-};
-constexpr FieldType kI = FieldType::kInteger, kF = FieldType::kFloat, kT = FieldType::kText,
-                    kM = FieldType::kMemo, kB = FieldType::kBoolean;
-
-constexpr FieldDef kBasicInfo[] = {{"Handle", kI},      {"UID", kT, 38},    {"OrdCode", kT, 10},
-                                   {"Name", kT, 100},   {"Unit", kT, 20},   {"Content", kT, 250},
-                                   {"Remark", kT, 250}, {"Variable", kT, 30}};
-constexpr FieldDef kBill[] = {
-    {"Handle", kI},         {"UID", kT, 100},      {"OrdCode", kT, 100},
-    {"Code", kT, 100},      {"Type", kT, 10},      {"Name", kM},
-    {"Attr", kM},           {"Unit", kT, 30},      {"Ratio", kF},
-    {"Fomulas", kT, 255},   {"Quantity", kF},      {"Rate", kF},
-    {"Total", kF},          {"EquipmentRate", kF}, {"EquipmentTotal", kF},
-    {"RateClass", kI},      {"Labor", kF},         {"Machine", kF},
-    {"Material", kF},       {"Other", kF},         {"Measures", kF},
-    {"Overhead", kF},       {"Fees", kF},          {"Profit", kF},
-    {"LaborReserve", kF},   {"Materialreserve", kF}, {"Taxes", kF},
-    {"RatePrivilege", kF},  {"Remark", kT, 100},   {"Variable", kT, 100},
-    {"Mainflag", kT, 10},   {"RateGroup", kT, 100}, {"DEID", kI},
-    {"TechnicalTerm", kT, 100}, {"LimitedRate", kF}, {"LimitedEquipmentRate", kF}};
-constexpr FieldDef kOtherItems[] = {{"Handle", kI},     {"UID", kT, 38},      {"OrdCode", kT, 10},
-                                    {"Name", kT, 100},  {"Unit", kT, 20},     {"Quantity", kT, 100},
-                                    {"Price", kF},      {"Total", kF},        {"Remark", kT, 250},
-                                    {"Variable", kT, 30}, {"Level", kI}};
-constexpr FieldDef kSundryItems[] = {
-    {"Handle", kI},   {"UID", kT, 38},  {"OrdCode", kT, 10},   {"Code", kT, 10},
-    {"Name", kT, 100}, {"Spe", kT, 100}, {"Unit", kT, 20},      {"Quantity", kT, 100},
-    {"Price", kF},    {"Total", kF},    {"Remark", kT, 250},   {"Variable", kT, 30},
-    {"Level", kI}};
-constexpr FieldDef kSummary[] = {{"Handle", kI},    {"UID", kT, 38},     {"OrdCode", kT, 10},
-                                 {"Name", kT, 100}, {"Unit", kT, 20},    {"Total", kF},
-                                 {"Remark", kT, 250}, {"Variable", kT, 30}, {"Level", kI}};
-constexpr FieldDef kMainMaterials[] = {
-    {"Handle", kI},    {"UID", kT, 38},   {"OrdCode", kT, 10}, {"Code", kT, 10},
-    {"Name", kT, 100}, {"Spe", kT, 100},  {"Unit", kT, 20},    {"Quantity", kF},
-    {"Price", kF},     {"LimitedPrice", kF}, {"MaterialsBC", kF}, {"TC", kT, 250},
-    {"Remark", kT, 250}};
-constexpr FieldDef kResourceSummary[] = {
-    {"Handle", kI},    {"UID", kT, 38},   {"OrdCode", kT, 10}, {"Code", kT, 10},
-    {"Name", kT, 100}, {"Spe", kT, 100},  {"Unit", kT, 20},    {"Quantity", kF},
-    {"Price", kF},     {"LimitedPrice", kF}, {"MaterialsBC", kF}, {"TC", kT, 250},
-    {"Remark", kT, 250}, {"ResourceType", kI}, {"ResourceMark", kB}};
-constexpr FieldDef kSuppliedMaterials[] = {
-    {"Handle", kI},     {"UID", kT, 38},   {"OrdCode", kT, 10}, {"Code", kT, 10},
-    {"Name", kT, 100},  {"Spe", kT, 100},  {"Unit", kT, 20},    {"Quantity", kF},
-    {"SupplyPrice", kF}, {"YSPrice", kF},  {"SupplyCondition", kT, 250}, {"TC", kT, 250},
-    {"Remark", kT, 250}};
-constexpr FieldDef kSuppliedMachines[] = {
-    {"Handle", kI},    {"UID", kT, 38},  {"OrdCode", kT, 10}, {"Code", kT, 10},
-    {"Name", kT, 100}, {"Spe", kT, 100}, {"Unit", kT, 20},    {"Quantity", kF},
-    {"Price", kF},     {"LimitedPrice", kF}, {"Remark", kT, 250}};
-constexpr FieldDef kMixes[] = {
-    {"Handle", kI},           {"UID", kT, 38},         {"OrdCode", kT, 10},
-    {"Code", kT, 10},         {"ConcreteStrength", kT, 100}, {"CementStrength", kT, 100},
-    {"Grading", kT, 20},      {"WaterCementRatio", kT, 30},  {"Cement", kF},
-    {"Sand", kF},             {"Pebble", kF},          {"Water", kF},
-    {"Admixture", kF},        {"Additive", kF},        {"Price", kF},
-    {"ConcreteBC", kF},       {"Remark", kT, 255},     {"CementTotal", kF},
-    {"SandTotal", kF},        {"PebbleTotal", kF},     {"WaterTotal", kF},
-    {"AdmixtureTotal", kF},   {"AdditiveTotal", kF}};
-constexpr FieldDef kMachineShifts[] = {
-    {"Handle", kI},         {"UID", kT, 38},       {"OrdCode", kT, 10},
-    {"Code", kT, 10},       {"Name", kT, 100},     {"Spe", kT, 100},
-    {"FirstKindCost", kF},  {"Labour", kF},        {"Gasoline", kF},
-    {"Diesel", kF},         {"Electricity", kF},   {"Wind", kF},
-    {"Water", kF},          {"Coal", kF},          {"Firewood", kF},
-    {"SecondKindCost", kF}, {"Total", kF},         {"MachineBC", kF},
-    {"Remark", kT, 30},     {"LabourTotal", kF},   {"GasolineTotal", kF},
-    {"DieselTotal", kF},    {"ElectricityTotal", kF}, {"WindTotal", kF},
-    {"WaterTotal", kF},     {"CoalTotal", kF},     {"FirewoodTotal", kF}};
-constexpr FieldDef kUnitPrices[] = {{"Handle", kI},    {"UID", kT, 38},    {"Code", kT, 10},
-                                    {"Name", kT, 100}, {"Unit", kT, 20},   {"Fomulas", kT, 30},
-                                    {"Total", kF},     {"Remark", kT, 250}};
-constexpr FieldDef kBallastPrices[] = {{"Handle", kI},     {"UID", kT, 38},   {"Code", kT, 10},
-                                       {"Name", kT, 100},  {"Unit", kT, 20},  {"Fomulas", kT, 30},
-                                       {"Price", kF},      {"Ratio", kF},     {"Total", kF},
-                                       {"Remark", kT, 250}};
-constexpr FieldDef kBallastProcesses[] = {{"Handle", kI},    {"UID", kT, 38},
-                                          {"Code", kT, 10},  {"Name", kT, 100},
-                                          {"Fomulas", kT, 30}, {"Price", kF}};
-
-// One attribute of an item element: its name and the field it takes (nullptr:
-// the field of the same name).
+// The bill's elements carry their attributes in an order of their own, not every field
+// of the data set: one attribute of an item element, its name and the field it takes
+// (nullptr: the field of the same name).
 struct AttributeDef {
   const char* name;
   const char* field = nullptr;
 };
 using A = AttributeDef;
 
-constexpr A kBasicInfoItem[] = {{"OrdCode"}, {"Name"}, {"Unit"}, {"Content"}, {"Remark"},
-                                {"Variable"}};
 constexpr A kTitleItem[] = {{"OrdCode"}, {"Code"}, {"Name"}, {"Total"}, {"Remark"}, {"Variable"}};
 constexpr A kBillItemHead[] = {{"OrdCode"}, {"Code"},     {"Name"},          {"Type"},
                                {"Attr"},    {"Unit"},     {"Ratio"},         {"Formulas", "Fomulas"},
@@ -227,41 +142,16 @@ constexpr A kBillItemTail[] = {{"Material"}, {"Other"},  {"Measures"},     {"Ove
                                {"Fees"},     {"Profit"}, {"LaborReserve"}, {"Materialreserve"},
                                {"Taxes"},    {"RatePrivilege"}, {"Remark"}, {"Variable"},
                                {"Mainflag"}, {"RateGroup"}, {"TechnicalTerm"}};
-constexpr A kOtherItem[] = {{"OrdCode"}, {"Name"},   {"Unit"},     {"Quantity"}, {"Price"},
-                            {"Total"},   {"Remark"}, {"Variable"}, {"Level"}};
-constexpr A kSundryItem[] = {{"OrdCode"}, {"Code"},  {"Name"},   {"Spe"},      {"Unit"},
-                             {"Quantity"}, {"Price"}, {"Total"}, {"Remark"},   {"Variable"},
-                             {"Level"}};
-constexpr A kCostItem[] = {{"OrdCode"}, {"Name"},     {"Unit"}, {"Total"},
-                           {"Remark"},  {"Variable"}, {"Level"}};
-constexpr A kMainMaterialItem[] = {{"OrdCode"},      {"Code"},        {"Name"},  {"Spe"},
-                                   {"Unit"},         {"Quantity"},    {"Price"}, {"LimitedPrice"},
-                                   {"MaterialsBC"},  {"TC"},          {"Remark"}};
-constexpr A kResourceSumItem[] = {{"OrdCode"},     {"Code"},         {"Name"},  {"Spe"},
-                                  {"Unit"},        {"Quantity"},     {"Price"}, {"LimitedPrice"},
-                                  {"MaterialsBC"}, {"TC"},           {"Remark"}, {"ResourceType"},
-                                  {"ResourceMark"}};
-constexpr A kSuppliedMaterialItem[] = {{"OrdCode"},      {"Code"},        {"Name"},
-                                       {"Spe"},          {"Unit"},        {"Quantity"},
-                                       {"SupplyPrice"},  {"YSPrice"},     {"SupplyCondition"},
-                                       {"TC"},           {"Remark"}};
-constexpr A kSuppliedMachineItem[] = {{"OrdCode"},  {"Code"},         {"Name"},
-                                      {"Spe"},      {"Unit"},         {"Quantity"},
-                                      {"Price"},    {"LimitedPrice"}, {"Remark"}};
-constexpr A kUnitPriceItem[] = {{"Code"}, {"Name"}, {"Unit"}, {"Fomulas"}, {"Total"}, {"Remark"}};
-constexpr A kBallastPriceItem[] = {{"Code"},  {"Name"},  {"Unit"},  {"Fomulas"},
-                                   {"Price"}, {"Ratio"}, {"Total"}, {"Remark"}};
-constexpr A kBallastProcessItem[] = {{"Code"}, {"Name"}, {"Fomulas"}, {"Price"}};
-
 using FillOperation = std::int32_t (IDataProvider::*)(std::int32_t, IMemDataSet*);
 
 // The rows of one table as the provider gives them.
 class SectionData {
  public:
-  SectionData(IDataProvider& provider, FillOperation fill, std::span<const FieldDef> fields,
+  SectionData(IDataProvider& provider, FillOperation fill, ExchangeTable table,
               bool emptyFloatBlank)
       : emptyFloatBlank_(emptyFloatBlank) {
-    for (const auto& f : fields) data_.AddField(f.name, f.type, f.size);
+    for (const DataSetFieldDef& f : WriterDataSetFields(table))
+      data_.AddField(f.name, f.type, f.size);
     data_.Open();
     (provider.*fill)(0, &data_);
   }
@@ -315,43 +205,43 @@ class TExport {
   // leaves no file.
   void ExportAll() {
     try {
+      using E = ExchangeTable;
       TEXML::Element root = xml_.CreateRoot("Project");
       (void)root;
       xml_.AddSection("AttributeTable");
-      WriteFlat(xml_.AddSection("BasicInforTable"), &IDataProvider::FillJBXX, kBasicInfo,
-                "BasicInforItem", kBasicInfoItem);
+      WriteFlat(xml_.AddSection("BasicInforTable"), &IDataProvider::FillJBXX, E::JBXX,
+                "BasicInforItem");
       WriteBillItems(xml_.AddChild(xml_.AddSection("ConstructionTable"), "ConstrucTable"));
-      WriteByLevel(xml_.AddSection("OtherProjectTable"), &IDataProvider::FillQTXM, kOtherItems,
-                   "OtherProjectsItem", kOtherItem);
+      WriteByLevel(xml_.AddSection("OtherProjectTable"), &IDataProvider::FillQTXM, E::QTXM,
+                   "OtherProjectsItem");
       WriteByLevel(xml_.AddSection("SporadicWorkProjectTable"), &IDataProvider::FillLXXM,
-                   kSundryItems, "SporadicWorkProjectTitle", kSundryItem);
-      WriteByLevel(xml_.AddSection("CostTable"), &IDataProvider::FillGCHZ, kSummary, "CostItem",
-                   kCostItem);
+                   E::LXXM, "SporadicWorkProjectTitle");
+      WriteByLevel(xml_.AddSection("CostTable"), &IDataProvider::FillGCHZ, E::GCHZ, "CostItem");
       TEXML::Element resources = xml_.AddSection("ResourceTable");
       WriteFlat(xml_.AddChild(resources, "PrimaryMaterialTable"), &IDataProvider::FillZYCL,
-                kMainMaterials, "PrimaryMaterialsItem", kMainMaterialItem);
-      WriteFlat(xml_.AddChild(resources, "ResourceSumTable"), &IDataProvider::FillCJHZ,
-                kResourceSummary, "ResourceSumItem", kResourceSumItem);
+                E::ZYCL, "PrimaryMaterialsItem");
+      WriteFlat(xml_.AddChild(resources, "ResourceSumTable"), &IDataProvider::FillCJHZ, E::CJHZ,
+                "ResourceSumItem");
       WriteFlat(xml_.AddChild(resources, "BiddingMaterialTable"), &IDataProvider::FillJGCL,
-                kSuppliedMaterials, "BiddingMaterialsItem", kSuppliedMaterialItem);
+                E::JGCL, "BiddingMaterialsItem");
       WriteFlat(xml_.AddChild(resources, "BiddingMachineTable"), &IDataProvider::FillJGJX,
-                kSuppliedMachines, "BiddingMachineItem", kSuppliedMachineItem);
-      WriteListed(xml_.AddChild(xml_.AddChild(resources, "ConcreteTable"), "ConcreteList"),
-                  &IDataProvider::FillPHB, kMixes, "ConcreteListItem");
-      WriteListed(xml_.AddChild(xml_.AddChild(resources, "ConstructionMachineryTable"),
-                                "ConstructionMachineryList"),
-                  &IDataProvider::FillJXTB, kMachineShifts, "ConstructionMachineryListItem");
+                E::JGJX, "BiddingMachineItem");
+      WriteFlat(xml_.AddChild(xml_.AddChild(resources, "ConcreteTable"), "ConcreteList"),
+                &IDataProvider::FillPHB, E::PHB, "ConcreteListItem");
+      WriteFlat(xml_.AddChild(xml_.AddChild(resources, "ConstructionMachineryTable"),
+                              "ConstructionMachineryList"),
+                &IDataProvider::FillJXTB, E::JXTB, "ConstructionMachineryListItem");
       TEXML::Element ewwbb = xml_.AddChild(resources, "EWWBBTable");
-      WriteFlat(xml_.AddChild(ewwbb, "WindPriceTable"), &IDataProvider::FillFDJ, kUnitPrices,
-                "WindPriceItem", kUnitPriceItem);
-      WriteFlat(xml_.AddChild(ewwbb, "WaterPriceTable"), &IDataProvider::FillSDJ, kUnitPrices,
-                "WaterPriceItem", kUnitPriceItem);
-      WriteFlat(xml_.AddChild(ewwbb, "ElectrovalenceTable"), &IDataProvider::FillDDJ,
-                kUnitPrices, "ElectrovalenceItem", kUnitPriceItem);
-      WriteFlat(xml_.AddChild(ewwbb, "BallastPriceTable"), &IDataProvider::FillSSL,
-                kBallastPrices, "BallastPriceItem", kBallastPriceItem);
-      WriteFlat(xml_.AddChild(ewwbb, "BallastListTable"), &IDataProvider::FillSSLGX,
-                kBallastProcesses, "BallastListItem", kBallastProcessItem);
+      WriteFlat(xml_.AddChild(ewwbb, "WindPriceTable"), &IDataProvider::FillFDJ, E::FDJ,
+                "WindPriceItem");
+      WriteFlat(xml_.AddChild(ewwbb, "WaterPriceTable"), &IDataProvider::FillSDJ, E::SDJ,
+                "WaterPriceItem");
+      WriteFlat(xml_.AddChild(ewwbb, "ElectrovalenceTable"), &IDataProvider::FillDDJ, E::DDJ,
+                "ElectrovalenceItem");
+      WriteFlat(xml_.AddChild(ewwbb, "BallastPriceTable"), &IDataProvider::FillSSL, E::SSL,
+                "BallastPriceItem");
+      WriteFlat(xml_.AddChild(ewwbb, "BallastListTable"), &IDataProvider::FillSSLGX, E::SSLGX,
+                "BallastListItem");
       xml_.SaveFile(fileName_);
     } catch (const std::exception& e) {
       WriteExchangeLog(std::string("Build: ") + e.what());
@@ -361,26 +251,21 @@ class TExport {
   }
 
  private:
-  // A flat section: one item per row.
-  void WriteFlat(TEXML::Element section, FillOperation fill, std::span<const FieldDef> fields,
-                 const char* item, std::span<const AttributeDef> attributes) {
-    SectionData rows(*provider_, fill, fields, false);
+  // A flat section: one item per row, whose attributes are the fields of the data set
+  // after Handle and UID, in order. The mix ratios' and machine shifts' sections are
+  // their list elements, which exist even without rows.
+  void WriteFlat(TEXML::Element section, FillOperation fill, ExchangeTable table,
+                 const char* item) {
+    SectionData rows(*provider_, fill, table, false);
     for (std::int32_t r = 0; r < rows.Rows(); ++r)
-      rows.Write(xml_, xml_.AddChild(section, item), r, attributes);
-  }
-
-  // Mix ratios and machine shifts: every field of the data set.
-  void WriteListed(TEXML::Element list, FillOperation fill, std::span<const FieldDef> fields,
-                   const char* item) {
-    SectionData rows(*provider_, fill, fields, false);
-    for (std::int32_t r = 0; r < rows.Rows(); ++r) rows.WriteAll(xml_, xml_.AddChild(list, item), r);
+      rows.WriteAll(xml_, xml_.AddChild(section, item), r);
   }
 
   // Other items, sundry items and the cost summary: nested by Level on a stack
   // that holds at first only the section element.
-  void WriteByLevel(TEXML::Element section, FillOperation fill, std::span<const FieldDef> fields,
-                    const char* item, std::span<const AttributeDef> attributes) {
-    SectionData rows(*provider_, fill, fields, false);
+  void WriteByLevel(TEXML::Element section, FillOperation fill, ExchangeTable table,
+                    const char* item) {
+    SectionData rows(*provider_, fill, table, false);
     std::int32_t levelField = FieldIndexOrThrow(rows.data(), "Level");
     std::vector<std::pair<TEXML::Element, std::int32_t>> stack{{section, 0}};
     for (std::int32_t r = 0; r < rows.Rows(); ++r) {
@@ -409,7 +294,7 @@ class TExport {
       }
       if (parent == TEXML::kNone) continue;  // no element of this level to join
       TEXML::Element e = xml_.AddChild(parent, item);
-      rows.Write(xml_, e, r, attributes);
+      rows.WriteAll(xml_, e, r);
       std::int32_t written = 0;
       TryStrToInt(xml_.Attribute(e, "Level"), written);
       stack.emplace_back(e, written);
@@ -419,7 +304,7 @@ class TExport {
   // The bill: titles of kinds 1 to 6 nested by kind, items (kind above 6) under
   // the current title.
   void WriteBillItems(TEXML::Element table) {
-    SectionData rows(*provider_, &IDataProvider::FillJZBF, kBill, true);
+    SectionData rows(*provider_, &IDataProvider::FillJZBF, ExchangeTable::JZBF, true);
     std::int32_t typeField = FieldIndexOrThrow(rows.data(), "Type");
     TEXML::Element parents[7];
     for (auto& p : parents) p = TEXML::kNone;

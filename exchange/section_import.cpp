@@ -1,13 +1,13 @@
-// The 18 section importers of an exchange file.
+// The 18 section importers of an exchange file. Which attribute fills which column, and
+// how, comes from the exchange schema; this file walks the sections.
 #include "exchange/section_import.h"
-
-#include <strings.h>
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +54,7 @@ class RowWriter {
 namespace {
 
 using E = ExchangeTable;
+using F = FileValue;
 
 // Hashes text keys, so that maps keyed by std::string are searched with a
 // std::string_view without building a string per look-up.
@@ -64,306 +65,133 @@ struct TextHash {
 template <class Value>
 using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
-// Where a column's value comes from.
-enum class Src : std::uint8_t {
-  kText,       // the attribute's text
-  kNumber,     // the attribute as a number, null when it is none
-  kWhole,      // the attribute as a whole number, 0 when it is none
-  kNumberOr0,  // the attribute as a number, 0 when it is none
-  kBoolean,    // the attribute as a Boolean
-  kPassed,     // the attribute's text, converted by the database
-  kPosition,   // the row's position in its section, "1", "2" ...
-  kLevel,      // the row's level in its tree section
-  kType,       // the bill row's kind
+constexpr std::size_t kMaxColumns = 64;
+
+// What a row's values depend on besides its element's attributes.
+struct RowPlace {
+  std::string_view position;  // the row's position in its section (F::kPosition)
+  std::int32_t level = 0;     // the row's level (F::kLevel)
+  std::string_view type;      // the bill row's kind (F::kType)
 };
 
-struct ColumnSource {
-  const char* column;
-  Src kind;
-  const char* attribute = nullptr;  // nullptr: the attribute named like the column
-};
-
-// How the rows of one table are made from elements: one source per column after
-// Handle, PHandle and UID, and the attribute names the element kind reads.
-class RowSpec {
+// How the rows of one table are made from elements, as the exchange schema says for
+// each column after Handle, PHandle and UID: the attribute names of the row element
+// (and, for a quota content, of the resource it names) and the value each column takes.
+class RowBuilder {
  public:
-  RowSpec(E table, std::vector<ColumnSource> sources, std::vector<const char*> extra = {})
-      : table_(table), sources_(std::move(sources)), names_(CollectNames(extra)) {
-    const TableDef& def = ExchangeTableDef(table);
-    if (def.columns.size() != sources_.size() + 3) throw std::logic_error("row spec size");
-    for (std::size_t i = 0; i < sources_.size(); ++i) {
-      if (std::strcmp(def.columns[i + 3].name, sources_[i].column) != 0)
-        throw std::logic_error(std::string("row spec column ") + sources_[i].column);
-      attributeIndex_.push_back(sources_[i].kind == Src::kPosition ||
-                                        sources_[i].kind == Src::kLevel ||
-                                        sources_[i].kind == Src::kType
-                                    ? -1
-                                    : names_.Find(AttributeOf(sources_[i])));
+  explicit RowBuilder(E table)
+      : table_(table),
+        def_(ExchangeTableDef(table)),
+        names_(Collect(def_, /*resource=*/false)),
+        resourceNames_(Collect(def_, true)) {
+    if (def_.columns.size() > kMaxColumns) throw std::logic_error("too many columns");
+    for (std::size_t i = kColumnUid + 1; i < def_.columns.size(); ++i) {
+      const ColumnDef& c = def_.columns[i];
+      own_[i] = ReadsOwn(c.read) ? names_.Find(c.attribute) : -1;
+      resource_[i] = ReadsResource(c.read) ? resourceNames_.Find(c.attribute) : -1;
     }
   }
 
-  E table() const { return table_; }
   const AttributeNames& names() const { return names_; }
-  int Index(const char* attribute) const { return names_.Find(attribute); }
+  const AttributeNames& resourceNames() const { return resourceNames_; }
 
-  // Inserts one row for an element whose attributes are `a`.
-  void Insert(RowWriter& db, const Attributes& a, std::int32_t handle, std::int32_t parent,
-              const std::optional<std::string>& uid, std::string_view position = {},
-              std::int32_t level = 0, std::string_view type = {}) const {
-    SqlValue values[64];
-    values[0] = SqlValue::Whole(handle);
-    values[1] = SqlValue::Whole(parent);
-    values[2] = SqlValue::Key(uid);
-    for (std::size_t i = 0; i < sources_.size(); ++i) {
-      std::string_view text = attributeIndex_[i] >= 0 ? a.Get(attributeIndex_[i]) : std::string_view();
-      SqlValue& v = values[i + 3];
-      switch (sources_[i].kind) {
-        case Src::kText: v = SqlValue::Text(text); break;
-        case Src::kNumber: v = SqlValue::ReadValue(ReadNumber(text)); break;
-        case Src::kWhole: v = SqlValue::Whole(ReadWhole(text)); break;
-        case Src::kNumberOr0: v = SqlValue::ReadValue(ReadNumberOr0(text)); break;
-        case Src::kBoolean: v = SqlValue::Boolean(ReadBoolean(text)); break;
-        case Src::kPassed: v = SqlValue::Passed(text); break;
-        case Src::kPosition: v = SqlValue::Text(position); break;
-        case Src::kLevel: v = SqlValue::Whole(level); break;
-        case Src::kType: v = SqlValue::Text(type); break;
+  // The position among names() of the attribute that fills `column`.
+  int AttributeOf(const char* column) const {
+    const int c = def_.FindColumn(column);
+    if (c < 0) throw std::logic_error(std::string("no column ") + column);
+    return own_[static_cast<std::size_t>(c)];
+  }
+
+  // Inserts one row for an element whose attributes are `a`; a quota content also has
+  // the attributes of its resource, when the file has one.
+  void Insert(RowWriter& writer, const Attributes& a, std::int32_t handle, std::int32_t parent,
+              const std::optional<std::string>& uid, const RowPlace& place = {},
+              const Attributes* resource = nullptr) const {
+    SqlValue values[kMaxColumns];
+    values[kColumnHandle] = SqlValue::Whole(handle);
+    values[kColumnPHandle] = SqlValue::Whole(parent);
+    values[kColumnUid] = SqlValue::Key(uid);
+    for (std::size_t i = kColumnUid + 1; i < def_.columns.size(); ++i) {
+      const std::string_view own = own_[i] >= 0 ? a.Get(own_[i]) : std::string_view();
+      const std::string_view theirs =
+          resource && resource_[i] >= 0 ? resource->Get(resource_[i]) : std::string_view();
+      SqlValue& v = values[i];
+      switch (def_.columns[i].read) {
+        case F::kNone: v = SqlValue::Null(); break;
+        case F::kText: v = SqlValue::Text(own); break;
+        case F::kNumber: v = SqlValue::ReadValue(ReadNumber(own)); break;
+        case F::kWhole: v = SqlValue::Whole(ReadWhole(own)); break;
+        case F::kNumberOr0: v = SqlValue::ReadValue(ReadNumberOr0(own)); break;
+        case F::kBoolean: v = SqlValue::Boolean(ReadBoolean(own)); break;
+        case F::kPassed: v = SqlValue::Passed(own); break;
+        case F::kPosition: v = SqlValue::Text(place.position); break;
+        case F::kLevel: v = SqlValue::Whole(place.level); break;
+        case F::kType: v = SqlValue::Text(place.type); break;
+        case F::kResourceText: v = SqlValue::Text(theirs); break;
+        case F::kResourceNumberOr0: v = SqlValue::ReadValue(ReadNumberOr0(theirs)); break;
+        case F::kOwnOrResourceNumberOr0:
+          v = SqlValue::ReadValue(ReadNumberOr0(a.Has(own_[i]) ? own : theirs));
+          break;
       }
     }
-    db.Insert(table_, std::span<const SqlValue>(values, sources_.size() + 3));
+    writer.Insert(table_, std::span<const SqlValue>(values, def_.columns.size()));
   }
 
  private:
-  static const char* AttributeOf(const ColumnSource& s) {
-    return s.attribute ? s.attribute : s.column;
+  static bool ReadsOwn(F read) {
+    switch (read) {
+      case F::kText:
+      case F::kNumber:
+      case F::kWhole:
+      case F::kNumberOr0:
+      case F::kBoolean:
+      case F::kPassed:
+      case F::kLevel:
+      case F::kType:
+      case F::kOwnOrResourceNumberOr0: return true;
+      default: return false;
+    }
   }
-  AttributeNames CollectNames(const std::vector<const char*>& extra) const {
+  static bool ReadsResource(F read) {
+    return read == F::kResourceText || read == F::kResourceNumberOr0 ||
+           read == F::kOwnOrResourceNumberOr0;
+  }
+  static AttributeNames Collect(const TableDef& def, bool resource) {
     std::vector<const char*> names;
-    auto add = [&](const char* n) {
-      for (const char* m : names)
-        if (strcasecmp(m, n) == 0) return;
-      names.push_back(n);
-    };
-    for (const auto& s : sources_)
-      if (s.kind != Src::kPosition && s.kind != Src::kLevel && s.kind != Src::kType)
-        add(AttributeOf(s));
-    for (const char* n : extra) add(n);
+    for (std::size_t i = kColumnUid + 1; i < def.columns.size(); ++i) {
+      const ColumnDef& c = def.columns[i];
+      if (!(resource ? ReadsResource(c.read) : ReadsOwn(c.read))) continue;
+      bool known = false;
+      for (const char* n : names) known = known || SameAscii(n, c.attribute);
+      if (!known) names.push_back(c.attribute);
+    }
     return AttributeNames(names);
+  }
+  static bool SameAscii(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+      if ((*a | 0x20) != (*b | 0x20)) return false;
+    return *a == *b;
   }
 
   E table_;
-  std::vector<ColumnSource> sources_;
+  const TableDef& def_;
   AttributeNames names_;
-  std::vector<int> attributeIndex_;
+  AttributeNames resourceNames_;
+  std::array<int, kMaxColumns> own_{};
+  std::array<int, kMaxColumns> resource_{};
 };
 
-using S = Src;
-
-const RowSpec& BillSpec() {
-  static const RowSpec spec(
-      E::JZBF,
-      {{"OrdCode", S::kText}, {"Code", S::kText}, {"Type", S::kType}, {"Name", S::kText},
-       {"Attr", S::kText}, {"Unit", S::kText}, {"Ratio", S::kNumber},
-       {"Fomulas", S::kText, "Formulas"}, {"Quantity", S::kNumber}, {"Rate", S::kNumber},
-       {"Total", S::kNumber}, {"EquipmentRate", S::kNumber}, {"EquipmentTotal", S::kNumber},
-       {"RateClass", S::kNumber}, {"Labor", S::kNumber}, {"Machine", S::kNumber},
-       {"Material", S::kNumber}, {"Other", S::kNumber}, {"Measures", S::kNumber},
-       {"Overhead", S::kNumber}, {"Fees", S::kNumber}, {"Profit", S::kNumber},
-       {"LaborReserve", S::kNumber}, {"Materialreserve", S::kNumber}, {"Taxes", S::kNumber},
-       {"RatePrivilege", S::kNumber}, {"Remark", S::kText}, {"Variable", S::kText},
-       {"Mainflag", S::kWhole}, {"RateGroup", S::kText}, {"DEID", S::kWhole},
-       {"TechnicalTerm", S::kText}, {"LimitedRate", S::kNumber, "BRate"},
-       {"LimitedEquipmentRate", S::kNumber, "BequipmentRate"}},
-      {"Type"});
-  return spec;
+// The row makers of every table the importers fill, made once.
+const RowBuilder& Builder(E table) {
+  static const std::array<std::unique_ptr<RowBuilder>, kExchangeTableCount> builders = [] {
+    std::array<std::unique_ptr<RowBuilder>, kExchangeTableCount> out;
+    for (const TableDef& t : ExchangeTables())
+      if (t.id != E::Project)
+        out[static_cast<std::size_t>(t.id)] = std::make_unique<RowBuilder>(t.id);
+    return out;
+  }();
+  return *builders[static_cast<std::size_t>(table)];
 }
-
-const RowSpec& QuotaChargeSpec() {
-  static const RowSpec spec(E::JZBF_DEQF,
-                            {{"OrdCode", S::kText}, {"Name", S::kText}, {"Unit", S::kText},
-                             {"Rate", S::kNumber}, {"Total", S::kNumber}, {"Remark", S::kText},
-                             {"Formula", S::kText}, {"FeeID", S::kWhole}});
-  return spec;
-}
-
-const RowSpec& OtherItemsSpec() {
-  static const RowSpec spec(
-      E::QTXM,
-      {{"OrdCode", S::kText}, {"Name", S::kText}, {"Unit", S::kText}, {"Quantity", S::kText},
-       {"Price", S::kNumber}, {"Total", S::kNumber}, {"Remark", S::kText},
-       {"Variable", S::kText}, {"iLevel", S::kLevel}},
-      {"Level"});
-  return spec;
-}
-
-const RowSpec& SundryItemsSpec() {
-  static const RowSpec spec(
-      E::LXXM,
-      {{"OrdCode", S::kText}, {"Name", S::kText}, {"Spe", S::kText}, {"Unit", S::kText},
-       {"Quantity", S::kText}, {"Price", S::kNumber}, {"Total", S::kNumber},
-       {"Remark", S::kText}, {"Variable", S::kText}, {"iLevel", S::kLevel}},
-      {"Level"});
-  return spec;
-}
-
-const RowSpec& SummarySpec() {
-  static const RowSpec spec(E::GCHZ,
-                            {{"OrdCode", S::kText}, {"Name", S::kText}, {"Unit", S::kText},
-                             {"Total", S::kNumber}, {"Remark", S::kText},
-                             {"Variable", S::kText}, {"iLevel", S::kLevel}},
-                            {"Level"});
-  return spec;
-}
-
-const RowSpec& MainMaterialsSpec() {
-  static const RowSpec spec(
-      E::ZYCL, {{"OrdCode", S::kPosition}, {"Code", S::kText}, {"Name", S::kText},
-                {"Spe", S::kText}, {"Unit", S::kText}, {"Quantity", S::kNumber},
-                {"Price", S::kNumber}, {"LimitedPrice", S::kNumber},
-                {"MaterialsBC", S::kNumber}, {"TC", S::kText}, {"Remark", S::kText}});
-  return spec;
-}
-
-const RowSpec& ResourceSummarySpec() {
-  static const RowSpec spec(
-      E::CJHZ, {{"OrdCode", S::kText}, {"Code", S::kText}, {"Name", S::kText},
-                {"Spe", S::kText}, {"Unit", S::kText}, {"Quantity", S::kPassed},
-                {"Price", S::kPassed}, {"LimitedPrice", S::kPassed},
-                {"MaterialsBC", S::kPassed}, {"TC", S::kText}, {"Remark", S::kText},
-                {"ResourceType", S::kPassed}, {"ResourceMark", S::kBoolean}});
-  return spec;
-}
-
-const RowSpec& SuppliedMaterialsSpec() {
-  static const RowSpec spec(
-      E::JGCL, {{"OrdCode", S::kPosition}, {"Code", S::kText}, {"Name", S::kText},
-                {"Spe", S::kText}, {"Unit", S::kText}, {"Quantity", S::kNumber},
-                {"SupplyPrice", S::kNumber}, {"YSPrice", S::kNumber, "Price"},
-                {"SupplyCondition", S::kText, "SupplyConditions"}, {"TC", S::kText},
-                {"Remark", S::kText}});
-  return spec;
-}
-
-const RowSpec& SuppliedMachinesSpec() {
-  static const RowSpec spec(
-      E::JGJX, {{"OrdCode", S::kPosition}, {"Code", S::kText}, {"Name", S::kText},
-                {"Spe", S::kText}, {"Unit", S::kText}, {"Quantity", S::kNumber},
-                {"Price", S::kNumber}, {"LimitedPrice", S::kNumber}, {"Remark", S::kText}});
-  return spec;
-}
-
-const RowSpec& MixesSpec() {
-  static const RowSpec spec(
-      E::PHB,
-      {{"OrdCode", S::kText}, {"Code", S::kText}, {"ConcreteStrength", S::kText},
-       {"CementStrength", S::kText}, {"Grading", S::kText}, {"WaterCementRatio", S::kText},
-       {"Cement", S::kNumber}, {"Sand", S::kNumber}, {"Pebble", S::kPassed},
-       {"Water", S::kNumber}, {"Admixture", S::kNumber}, {"Additive", S::kNumber},
-       {"Price", S::kNumber}, {"ConcreteBC", S::kPassed}, {"Remark", S::kText},
-       {"CementTotal", S::kNumber}, {"SandTotal", S::kNumber}, {"PebbleTotal", S::kNumber},
-       {"WaterTotal", S::kNumber}, {"AdmixtureTotal", S::kNumber},
-       {"AdditiveTotal", S::kNumber}});
-  return spec;
-}
-
-const RowSpec& MixMaterialsSpec() {
-  static const RowSpec spec(E::PHB_CL, {{"Code", S::kText}, {"Unit", S::kText},
-                                        {"LimitedPrice", S::kNumber},
-                                        {"MaterialsBC", S::kNumber}});
-  return spec;
-}
-
-const RowSpec& MachineShiftsSpec() {
-  static const RowSpec spec(
-      E::JXTB,
-      {{"OrdCode", S::kText}, {"Code", S::kText}, {"Name", S::kText}, {"Spe", S::kText},
-       {"FirstKindCost", S::kNumber}, {"Labour", S::kNumber}, {"Gasoline", S::kNumber},
-       {"Diesel", S::kNumber}, {"Electricity", S::kNumber}, {"Wind", S::kNumber},
-       {"Water", S::kNumber}, {"Coal", S::kNumber}, {"Firewood", S::kNumber},
-       {"SecondKindCost", S::kNumber}, {"Total", S::kNumber}, {"MachineBC", S::kNumber},
-       {"Remark", S::kText}, {"LabourTotal", S::kNumber}, {"GasolineTotal", S::kNumber},
-       {"DieselTotal", S::kNumber}, {"ElectricityTotal", S::kNumber},
-       {"WindTotal", S::kNumber}, {"WaterTotal", S::kNumber}, {"CoalTotal", S::kNumber},
-       {"FirewoodTotal", S::kNumber}});
-  return spec;
-}
-
-const RowSpec& MachineMaterialsSpec() {
-  static const RowSpec spec(
-      E::JXTB_CL, {{"Code", S::kText}, {"Unit", S::kText}, {"LimitedPrice", S::kNumber}});
-  return spec;
-}
-
-const RowSpec& UnitPriceSpec(E table) {
-  auto make = [](E t) {
-    return RowSpec(t, {{"Code", S::kText}, {"Name", S::kText}, {"Unit", S::kText},
-                       {"Fomulas", S::kText, "Formulas"}, {"Total", S::kPassed},
-                       {"Remark", S::kText}});
-  };
-  static const RowSpec wind = make(E::FDJ), water = make(E::SDJ), power = make(E::DDJ);
-  return table == E::FDJ ? wind : table == E::SDJ ? water : power;
-}
-
-const RowSpec& BallastPricesSpec() {
-  static const RowSpec spec(
-      E::SSL, {{"Code", S::kText}, {"Name", S::kText}, {"Unit", S::kText},
-               {"Fomulas", S::kText, "Formulas"}, {"Price", S::kNumber}, {"Ratio", S::kNumber},
-               {"Total", S::kNumber}, {"Remark", S::kText}});
-  return spec;
-}
-
-const RowSpec& BallastProcessesSpec() {
-  static const RowSpec spec(E::SSLGX, {{"Code", S::kText}, {"Name", S::kText},
-                                       {"Fomulas", S::kText, "Formulas"},
-                                       {"Price", S::kNumber}});
-  return spec;
-}
-
-// The fields of the data sets the provider fills for the matching importers.
-struct DataSetField {
-  const char* name;
-  FieldType type;
-  std::int32_t size = 0;
-};
-constexpr FieldType kI = FieldType::kInteger, kF = FieldType::kFloat, kT = FieldType::kText;
-
-constexpr DataSetField kBasicInfoFields[] = {
-    {"Handle", kI}, {"UID", kT, 38},     {"OrdCode", kT, 30}, {"Name", kT, 255},
-    {"Unit", kT, 20}, {"Content", kT, 255}, {"Remark", kT, 255}, {"Variable", kT, 30}};
-constexpr DataSetField kBillFields[] = {
-    {"Handle", kI},          {"UID", kT, 100},       {"OrdCode", kT, 100},
-    {"Code", kT, 100},       {"Type", kT, 20},       {"Name", kT, 2047},
-    {"Attr", kT, 2047},      {"Unit", kT, 30},       {"Ratio", kF},
-    {"Fomulas", kT, 255},    {"Quantity", kF},       {"Rate", kF},
-    {"Total", kF},           {"EquipmentRate", kF},  {"EquipmentTotal", kF},
-    {"RateClass", kI},       {"Labor", kF},          {"Machine", kF},
-    {"Material", kF},        {"Other", kF},          {"Measures", kF},
-    {"Overhead", kF},        {"Fees", kF},           {"Profit", kF},
-    {"LaborReserve", kF},    {"Materialreserve", kF}, {"Taxes", kF},
-    {"RatePrivilege", kF},   {"Remark", kT, 255},    {"Variable", kT, 100},
-    {"Mainflag", kT, 10},    {"RateGroup", kT, 255}, {"DEID", kI},
-    {"TechnicalTerm", kT, 255}, {"LimitedRate", kF}, {"LimitedEquipmentRate", kF}};
-constexpr DataSetField kOtherItemsFields[] = {
-    {"Handle", kI},      {"UID", kT, 38},       {"OrdCode", kT, 30}, {"Name", kT, 255},
-    {"Unit", kT, 20},    {"Quantity", kT, 255}, {"Price", kF},       {"Total", kF},
-    {"Remark", kT, 255}, {"Variable", kT, 30},  {"Level", kI}};
-constexpr DataSetField kSummaryFields[] = {
-    {"Handle", kI}, {"UID", kT, 38},     {"OrdCode", kT, 30},  {"Name", kT, 255},
-    {"Unit", kT, 20}, {"Total", kF},     {"Remark", kT, 255},  {"Variable", kT, 30},
-    {"Level", kI}};
-constexpr DataSetField kMainMaterialsFields[] = {
-    {"Handle", kI},     {"UID", kT, 38},  {"OrdCode", kT, 30}, {"Code", kT, 30},
-    {"Name", kT, 255},  {"Spe", kT, 255}, {"Unit", kT, 20},    {"Quantity", kF},
-    {"Price", kF},      {"LimitedPrice", kF}, {"MaterialsBC", kF}, {"TC", kT, 250},
-    {"Remark", kT, 250}};
-constexpr DataSetField kSuppliedMaterialsFields[] = {
-    {"Handle", kI},    {"UID", kT, 38},  {"OrdCode", kT, 30}, {"Code", kT, 30},
-    {"Name", kT, 255}, {"Spe", kT, 255}, {"Unit", kT, 20},    {"Quantity", kF},
-    {"SupplyPrice", kF}, {"YSPrice", kF}, {"SupplyCondition", kT, 255}, {"TC", kT, 250},
-    {"Remark", kT, 250}};
-constexpr DataSetField kSuppliedMachinesFields[] = {
-    {"Handle", kI},    {"UID", kT, 38},  {"OrdCode", kT, 30}, {"Code", kT, 30},
-    {"Name", kT, 255}, {"Spe", kT, 255}, {"Unit", kT, 20},    {"Quantity", kF},
-    {"Price", kF},     {"LimitedPrice", kF}, {"Remark", kT, 250}};
 
 using FillOperation = std::int32_t (IDataProvider::*)(std::int32_t, IMemDataSet*);
 
@@ -371,9 +199,9 @@ using FillOperation = std::int32_t (IDataProvider::*)(std::int32_t, IMemDataSet*
 // in which each project row serves at most one file row.
 class ProjectRows {
  public:
-  ProjectRows(IDataProvider& provider, FillOperation fill, std::span<const DataSetField> fields,
-              const char* keyField) {
-    for (const auto& f : fields) data_.AddField(f.name, f.type, f.size);
+  ProjectRows(IDataProvider& provider, FillOperation fill, E table, const char* keyField) {
+    for (const DataSetFieldDef& f : ProvidedDataSetFields(table))
+      data_.AddField(f.name, f.type, f.size);
     data_.Open();
     (provider.*fill)(0, &data_);
     uid_ = FieldIndexOrThrow(data_, "UID");
@@ -451,6 +279,42 @@ void WalkTree(pugi::xml_node section, const std::function<void(pugi::xml_node, i
 
 bool Named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
 
+// A tree section: every element at every depth is a row; its level is its
+// attribute Level when present, else its depth.
+void ImportTree(RowWriter& writer, const TMXFileRW& file, pugi::xml_node section, E table,
+                ProjectRows* project, const char* keyColumn) {
+  if (!section) return;
+  const RowBuilder& rows = Builder(table);
+  const int levelIndex = rows.AttributeOf("iLevel");
+  const int keyIndex = keyColumn ? rows.AttributeOf(keyColumn) : -1;
+  WalkTree(section, [&](pugi::xml_node node, int depth) {
+    Attributes a(rows.names(), node, file);
+    RowPlace place;
+    place.level = a.Has(levelIndex) ? ReadWhole(a.Get(levelIndex)) : depth;
+    std::optional<std::string> uid =
+        project ? project->UidFor(a.Get(keyIndex)) : std::optional<std::string>(NewGuidString());
+    rows.Insert(writer, a, writer.NextHandle(), 0, uid, place);
+  });
+}
+
+// A flat section: one row per child element.
+void ImportFlat(RowWriter& writer, const TMXFileRW& file, pugi::xml_node section, E table,
+                ProjectRows* project = nullptr, const char* keyColumn = nullptr) {
+  if (!section) return;
+  const RowBuilder& rows = Builder(table);
+  const int keyIndex = keyColumn ? rows.AttributeOf(keyColumn) : -1;
+  std::int64_t position = 0;
+  for (pugi::xml_node row = FirstElement(section); row; row = NextElement(row)) {
+    Attributes a(rows.names(), row, file);
+    const std::string ordinal = Decimal(++position);
+    std::optional<std::string> uid =
+        project ? project->UidFor(a.Get(keyIndex)) : std::optional<std::string>(NewGuidString());
+    RowPlace place;
+    place.position = ordinal;
+    rows.Insert(writer, a, writer.NextHandle(), 0, uid, place);
+  }
+}
+
 }  // namespace
 
 // Maps built once per import in place of the linear scans: the quota of a DEID
@@ -511,36 +375,47 @@ void TXMLUnionData::ImportAll() {
 }
 
 void TXMLUnionData::ImportBasicInfo() {
-  ProjectRows project(*provider_, &IDataProvider::FillJBXX, kBasicInfoFields, "Variable");
-  static const AttributeNames names{"Variable", "OrdCode", "Name", "Unit", "Content", "Remark"};
-  enum { kVariable, kOrdCode, kName, kUnit, kContent, kRemark };
+  ProjectRows project(*provider_, &IDataProvider::FillJBXX, E::JBXX, "Variable");
+  const TableDef& def = ExchangeTableDef(E::JBXX);
+  const RowBuilder& rows = Builder(E::JBXX);
+  const int variable = rows.AttributeOf("Variable");
 
   // 1. The file's rows: a matched row keeps the project key and takes the file's
   //    texts; any other row gets a new key and empty texts.
   if (pugi::xml_node section = file_->FindTable("BasicInforTable")) {
+    const Attributes none(rows.names(), pugi::xml_node(), *file_);
     for (pugi::xml_node row = FirstElement(section); row; row = NextElement(row)) {
-      Attributes a(names, row, *file_);
-      std::int32_t match = project.Take(a.Get(kVariable));
-      std::optional<std::string> uid =
-          match < 0 ? NewGuidString() : project.UidOf(match);
-      SqlValue values[9];
-      values[0] = SqlValue::Whole(writer_->NextHandle());
-      values[1] = SqlValue::Whole(0);
-      values[2] = SqlValue::Key(uid);
-      int order[] = {kOrdCode, kName, kUnit, kContent, kRemark, kVariable};
-      for (int i = 0; i < 6; ++i)
-        values[3 + i] = SqlValue::Text(match < 0 ? std::string_view() : a.Get(order[i]));
-      writer_->Insert(E::JBXX, values);
+      Attributes a(rows.names(), row, *file_);
+      const std::int32_t match = project.Take(a.Get(variable));
+      if (match < 0)
+        rows.Insert(*writer_, none, writer_->NextHandle(), 0, NewGuidString());
+      else
+        rows.Insert(*writer_, a, writer_->NextHandle(), 0, project.UidOf(match));
     }
   }
+
+  // One more row of texts by column, each column's value from `text`.
+  SqlValue values[kMaxColumns];
+  std::vector<std::string> texts(def.columns.size());
+  auto insert = [&](const std::optional<std::string>& uid,
+                    const std::function<std::string(const ColumnDef&)>& text) {
+    values[kColumnHandle] = SqlValue::Whole(writer_->NextHandle());
+    values[kColumnPHandle] = SqlValue::Whole(0);
+    values[kColumnUid] = SqlValue::Key(uid);
+    for (std::size_t i = kColumnUid + 1; i < def.columns.size(); ++i) {
+      texts[i] = text(def.columns[i]);
+      values[i] = SqlValue::Text(std::string_view(texts[i]));
+    }
+    writer_->Insert(E::JBXX, std::span<const SqlValue>(values, def.columns.size()));
+  };
 
   // 2. The total cost: the project's row "YSST_GCHZ_HJ" with the Total of the
   //    first cost item of that variable.
   MemDataSet& data = project.data();
-  std::int32_t variable = FieldIndexOrThrow(data, "Variable");
+  const std::int32_t variableField = FieldIndexOrThrow(data, "Variable");
   std::int32_t totalRow = -1;
   for (std::int32_t r = 0; r < data.RecordCount(); ++r)
-    if (data.Text(r, variable) == "YSST_GCHZ_HJ") {
+    if (data.Text(r, variableField) == "YSST_GCHZ_HJ") {
       totalRow = r;
       break;
     }
@@ -551,18 +426,12 @@ void TXMLUnionData::ImportBasicInfo() {
          item = NextElement(item)) {
       Attributes a(costNames, item, *file_);
       if (a.Get(0) != "YSST_GCHZ_HJ") continue;
-      std::string_view total = a.Get(1);
-      std::string content = ReadNumber(total) ? std::string(total) : std::string();
-      std::string texts[5];
-      const char* fields[] = {"OrdCode", "Name", "Unit", "Remark", "Variable"};
-      for (int i = 0; i < 5; ++i) texts[i] = data.Text(totalRow, FieldIndexOrThrow(data, fields[i]));
-      std::optional<std::string> uid = project.UidOf(totalRow);
-      SqlValue values[9] = {SqlValue::Whole(writer_->NextHandle()), SqlValue::Whole(0),
-                            SqlValue::Key(uid),       SqlValue::Text(std::string_view(texts[0])),
-                            SqlValue::Text(std::string_view(texts[1])),  SqlValue::Text(std::string_view(texts[2])),
-                            SqlValue::Text(std::string_view(content)),   SqlValue::Text(std::string_view(texts[3])),
-                            SqlValue::Text(std::string_view(texts[4]))};
-      writer_->Insert(E::JBXX, values);
+      const std::string_view total = a.Get(1);
+      const std::string content = ReadNumber(total) ? std::string(total) : std::string();
+      insert(project.UidOf(totalRow), [&](const ColumnDef& c) {
+        if (std::string_view(c.name) == "Content") return content;
+        return data.Text(totalRow, FieldIndexOrThrow(data, c.field));
+      });
       break;
     }
   }
@@ -577,22 +446,27 @@ void TXMLUnionData::ImportBasicInfo() {
     if (a.Has(0)) uid = GuidOrNull(a.Get(0));
     content = std::string(a.Get(1));
   }
-  SqlValue values[9] = {SqlValue::Whole(writer_->NextHandle()),
-                        SqlValue::Whole(0),
-                        SqlValue::Key(uid),
-                        SqlValue::Text(std::string_view()),
-                        SqlValue::Text(std::string_view("预算软件锁号")),
-                        SqlValue::Text(std::string_view()),
-                        SqlValue::Text(std::string_view(content)),
-                        SqlValue::Text(std::string_view()),
-                        SqlValue::Text(std::string_view("YSSoftCode"))};
-  writer_->Insert(E::JBXX, values);
+  insert(uid, [&](const ColumnDef& c) -> std::string {
+    const std::string_view name = c.name;
+    if (name == "Name") return "预算软件锁号";
+    if (name == "Variable") return "YSSoftCode";
+    if (name == "Content") return content;
+    return {};
+  });
 }
 
 void TXMLUnionData::ImportBillItems() {
-  ProjectRows project(*provider_, &IDataProvider::FillJZBF, kBillFields, "Variable");
+  ProjectRows project(*provider_, &IDataProvider::FillJZBF, E::JZBF, "Variable");
   pugi::xml_node table = file_->FindConstrucTable();
   if (!table) return;
+
+  const RowBuilder& bills = Builder(E::JZBF);
+  const RowBuilder& contents = Builder(E::JZBF_DEHL);
+  const RowBuilder& charges = Builder(E::JZBF_DEQF);
+  const int typeIndex = bills.AttributeOf("Type");
+  const int variableIndex = bills.AttributeOf("Variable");
+  const int deidIndex = bills.AttributeOf("DEID");
+  const int codeIndex = contents.AttributeOf("Code");
 
   if (!lookups_->built) {
     lookups_->built = true;
@@ -606,173 +480,103 @@ void TXMLUnionData::ImportBillItems() {
         lookups_->resources.emplace(std::string(Attributes(code, n, *file_).Get(0)), n);
   }
 
-  const RowSpec& bill = BillSpec();
-  const int typeIndex = bill.Index("Type");
-  const int variableIndex = bill.Index("Variable");
-  const int deidIndex = bill.Index("DEID");
-  static const AttributeNames contentNames{"Code", "Remark", "Quantity", "LimitedPrice"};
-  static const AttributeNames resourceNames{"OrdCode", "Name", "Spe", "Unit", "ResourceType",
-                                            "Price", "LimitedPrice"};
-
   WalkTree(table, [&](pugi::xml_node node, int depth) {
-    Attributes a(bill.names(), node, *file_);
-    bool title = Named(node, "ConstrucTitle");
-    std::string type = title ? Decimal(depth + 1) : std::string(a.Get(typeIndex));
-    std::int32_t handle = writer_->NextHandle();
-    bill.Insert(*writer_, a, handle, 0, project.UidFor(a.Get(variableIndex)), {}, 0, type);
+    Attributes a(bills.names(), node, *file_);
+    const bool title = Named(node, "ConstrucTitle");
+    const std::string type = title ? Decimal(depth + 1) : std::string(a.Get(typeIndex));
+    const std::int32_t handle = writer_->NextHandle();
+    RowPlace place;
+    place.type = type;
+    bills.Insert(*writer_, a, handle, 0, project.UidFor(a.Get(variableIndex)), place);
     if (!Named(node, "ConstructNorm")) return;
 
     auto norm = lookups_->norms.find(ReadWhole(a.Get(deidIndex)));
     if (norm == lookups_->norms.end()) return;
     for (pugi::xml_node item = FirstElement(norm->second); item; item = NextElement(item)) {
       if (Named(item, "NormResourceItem")) {
-        Attributes c(contentNames, item, *file_);
-        std::string_view texts[5];  // OrdCode, Name, Spe, Unit, ResourceType
-        double price = 0, limited = 0;
-        std::optional<Attributes> r;
-        auto found = lookups_->resources.find(c.Get(0));
-        if (found != lookups_->resources.end()) {
-          r.emplace(resourceNames, found->second, *file_);
-          for (int i = 0; i < 5; ++i) texts[i] = r->Get(i);
-          price = ReadNumberOr0(r->Get(5));
-          limited = ReadNumberOr0(r->Get(6));
-        }
-        if (c.Has(3)) limited = ReadNumberOr0(c.Get(3));
-        std::optional<std::string> uid = NewGuidString();
-        SqlValue values[13] = {SqlValue::Whole(writer_->NextHandle()),
-                               SqlValue::Whole(handle),
-                               SqlValue::Key(uid),
-                               SqlValue::Text(std::string_view(texts[0])),
-                               SqlValue::Text(c.Get(0)),
-                               SqlValue::Text(std::string_view(texts[1])),
-                               SqlValue::Text(std::string_view(texts[2])),
-                               SqlValue::Text(std::string_view(texts[3])),
-                               SqlValue::ReadValue(ReadNumber(c.Get(2))),
-                               SqlValue::ReadValue(price),
-                               SqlValue::ReadValue(limited),
-                               SqlValue::Text(c.Get(1)),
-                               SqlValue::Text(std::string_view(texts[4]))};
-        writer_->Insert(E::JZBF_DEHL, values);
+        Attributes c(contents.names(), item, *file_);
+        auto found = lookups_->resources.find(c.Get(codeIndex));
+        std::optional<Attributes> resource;
+        if (found != lookups_->resources.end())
+          resource.emplace(contents.resourceNames(), found->second, *file_);
+        contents.Insert(*writer_, c, writer_->NextHandle(), handle, NewGuidString(), {},
+                        resource ? &*resource : nullptr);
       } else if (Named(item, "NormRateItem")) {
-        const RowSpec& charge = QuotaChargeSpec();
-        Attributes c(charge.names(), item, *file_);
-        std::int32_t h = writer_->NextHandle();
-        charge.Insert(*writer_, c, h, handle, NewGuidString());
+        Attributes c(charges.names(), item, *file_);
+        charges.Insert(*writer_, c, writer_->NextHandle(), handle, NewGuidString());
       }
     }
   });
 }
 
-namespace {
-
-// A tree section: every element at every depth is a row; its level is its
-// attribute Level when present, else its depth.
-void ImportTree(RowWriter& db, const TMXFileRW& file, pugi::xml_node section,
-                const RowSpec& spec, ProjectRows* project, const char* keyAttribute) {
-  if (!section) return;
-  const int levelIndex = spec.Index("Level");
-  const int keyIndex = keyAttribute ? spec.Index(keyAttribute) : -1;
-  WalkTree(section, [&](pugi::xml_node node, int depth) {
-    Attributes a(spec.names(), node, file);
-    std::int32_t level = a.Has(levelIndex) ? ReadWhole(a.Get(levelIndex)) : depth;
-    std::optional<std::string> uid =
-        project ? project->UidFor(a.Get(keyIndex)) : std::optional<std::string>(NewGuidString());
-    spec.Insert(db, a, db.NextHandle(), 0, uid, {}, level);
-  });
-}
-
-// A flat section: one row per child element.
-void ImportFlat(RowWriter& db, const TMXFileRW& file, pugi::xml_node section,
-                const RowSpec& spec, ProjectRows* project = nullptr,
-                const char* keyAttribute = nullptr) {
-  if (!section) return;
-  const int keyIndex = keyAttribute ? spec.Index(keyAttribute) : -1;
-  std::int64_t position = 0;
-  for (pugi::xml_node row = FirstElement(section); row; row = NextElement(row)) {
-    Attributes a(spec.names(), row, file);
-    std::string ordinal = Decimal(++position);
-    std::optional<std::string> uid =
-        project ? project->UidFor(a.Get(keyIndex)) : std::optional<std::string>(NewGuidString());
-    spec.Insert(db, a, db.NextHandle(), 0, uid, ordinal);
-  }
-}
-
-}  // namespace
-
 void TXMLUnionData::ImportOtherItems() {
-  ProjectRows project(*provider_, &IDataProvider::FillQTXM, kOtherItemsFields, "Name");
-  ImportTree(*writer_, *file_, file_->FindTable("OtherProjectTable"), OtherItemsSpec(), &project,
-             "Name");
+  ProjectRows project(*provider_, &IDataProvider::FillQTXM, E::QTXM, "Name");
+  ImportTree(*writer_, *file_, file_->FindTable("OtherProjectTable"), E::QTXM, &project, "Name");
 }
 
 void TXMLUnionData::ImportSporadicItems() {
-  ImportTree(*writer_, *file_, file_->FindTable("SporadicWorkProjectTable"), SundryItemsSpec(),
-             nullptr, nullptr);
+  ImportTree(*writer_, *file_, file_->FindTable("SporadicWorkProjectTable"), E::LXXM, nullptr,
+             nullptr);
 }
 
 void TXMLUnionData::ImportCostSummary() {
-  ProjectRows project(*provider_, &IDataProvider::FillGCHZ, kSummaryFields, "Name");
-  ImportTree(*writer_, *file_, file_->FindTable("CostTable"), SummarySpec(), &project, "Name");
+  ProjectRows project(*provider_, &IDataProvider::FillGCHZ, E::GCHZ, "Name");
+  ImportTree(*writer_, *file_, file_->FindTable("CostTable"), E::GCHZ, &project, "Name");
 }
 
 void TXMLUnionData::ImportPrimaryMaterials() {
-  ProjectRows project(*provider_, &IDataProvider::FillZYCL, kMainMaterialsFields, "Code");
-  ImportFlat(*writer_, *file_, file_->FindPrimaryMaterialTable(), MainMaterialsSpec(), &project,
-             "Code");
+  ProjectRows project(*provider_, &IDataProvider::FillZYCL, E::ZYCL, "Code");
+  ImportFlat(*writer_, *file_, file_->FindPrimaryMaterialTable(), E::ZYCL, &project, "Code");
 }
 
 void TXMLUnionData::ImportResourceSummary() {
-  ImportFlat(*writer_, *file_, file_->FindResourceSumTable(), ResourceSummarySpec());
+  ImportFlat(*writer_, *file_, file_->FindResourceSumTable(), E::CJHZ);
 }
 
 void TXMLUnionData::ImportSuppliedMaterials() {
-  ProjectRows project(*provider_, &IDataProvider::FillJGCL, kSuppliedMaterialsFields, "Name");
-  ImportFlat(*writer_, *file_, file_->FindBiddingMaterialTable(), SuppliedMaterialsSpec(),
-             &project, "Name");
+  ProjectRows project(*provider_, &IDataProvider::FillJGCL, E::JGCL, "Name");
+  ImportFlat(*writer_, *file_, file_->FindBiddingMaterialTable(), E::JGCL, &project, "Name");
 }
 
 void TXMLUnionData::ImportSuppliedMachines() {
-  ProjectRows project(*provider_, &IDataProvider::FillJGJX, kSuppliedMachinesFields, "Name");
-  ImportFlat(*writer_, *file_, file_->FindBiddingMachineTable(), SuppliedMachinesSpec(),
-             &project, "Name");
+  ProjectRows project(*provider_, &IDataProvider::FillJGJX, E::JGJX, "Name");
+  ImportFlat(*writer_, *file_, file_->FindBiddingMachineTable(), E::JGJX, &project, "Name");
 }
 
 void TXMLUnionData::ImportConcreteMixes() {
-  ImportFlat(*writer_, *file_, file_->FindConcreteList(), MixesSpec());
+  ImportFlat(*writer_, *file_, file_->FindConcreteList(), E::PHB);
 }
 
 void TXMLUnionData::ImportConcreteMaterials() {
-  ImportFlat(*writer_, *file_, file_->FindConcreteMaterial(), MixMaterialsSpec());
+  ImportFlat(*writer_, *file_, file_->FindConcreteMaterial(), E::PHB_CL);
 }
 
 void TXMLUnionData::ImportMachineShifts() {
-  ImportFlat(*writer_, *file_, file_->FindMachineryList(), MachineShiftsSpec());
+  ImportFlat(*writer_, *file_, file_->FindMachineryList(), E::JXTB);
 }
 
 void TXMLUnionData::ImportMachineMaterials() {
-  ImportFlat(*writer_, *file_, file_->FindMachineryMaterial(), MachineMaterialsSpec());
+  ImportFlat(*writer_, *file_, file_->FindMachineryMaterial(), E::JXTB_CL);
 }
 
 void TXMLUnionData::ImportWindPrices() {
-  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("WindPriceTable"), UnitPriceSpec(E::FDJ));
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("WindPriceTable"), E::FDJ);
 }
 
 void TXMLUnionData::ImportWaterPrices() {
-  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("WaterPriceTable"), UnitPriceSpec(E::SDJ));
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("WaterPriceTable"), E::SDJ);
 }
 
 void TXMLUnionData::ImportPowerPrices() {
-  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("ElectrovalenceTable"),
-             UnitPriceSpec(E::DDJ));
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("ElectrovalenceTable"), E::DDJ);
 }
 
 void TXMLUnionData::ImportBallastPrices() {
-  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("BallastPriceTable"), BallastPricesSpec());
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("BallastPriceTable"), E::SSL);
 }
 
 void TXMLUnionData::ImportBallastProcesses() {
-  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("BallastListTable"),
-             BallastProcessesSpec());
+  ImportFlat(*writer_, *file_, file_->FindEWWBBTable("BallastListTable"), E::SSLGX);
 }
 
 }  // namespace morvex::exchange

@@ -1,9 +1,9 @@
-// The in-memory data sets that the import reads the exchange tables into: their field
-// definitions, one list per exchange table, and the reading of one table.
+// The in-memory data sets that the import reads the exchange tables into, and the
+// reading of one table.
 //
-// A data set's field names are the exchange table's column names, so the same names
-// serve the data set and the record fields they are stored in. The widths bind: the
-// reader cuts a longer text to its field's width (GBK bytes, at a whole character).
+// A data set's fields are the exchange table's columns with the import's widths, as the
+// exchange schema gives them. The widths bind: the reader cuts a longer text to its
+// field's width (GBK bytes, at a whole character).
 #pragma once
 
 #include <cstdint>
@@ -18,15 +18,9 @@
 
 namespace morvex {
 
-// One field definition: name, type and, for a text, its width in GBK bytes.
-struct DataSetFieldDef {
-  const char* name;
-  FieldType type;
-  std::int32_t size;
-};
-
-// The fields the import defines for `table`, beginning with `Handle` and `UID`.
-// Raises std::logic_error for the table Project, which the import never reads.
+// The fields the import defines for `table`, beginning with `Handle` and `UID`: the
+// import's data set of the exchange schema. Raises std::logic_error for the table
+// Project, which the import never reads.
 std::span<const DataSetFieldDef> ImportFieldDefs(ExchangeTable table);
 
 // Defines the fields of `defs` on the closed data set `dataSet`, in order, and opens

@@ -11,8 +11,13 @@
 
 namespace morvex {
 
-std::string_view RecordFieldName(std::string_view dataSetField) {
-  return dataSetField == "iLevel" ? std::string_view("Level") : dataSetField;
+std::string_view RecordFieldName(ExchangeTable table, std::string_view dataSetField) {
+  const TableDef& def = ExchangeTableDef(table);
+  const int column = def.FindColumn(dataSetField);
+  if (column < 0 || def.columns[static_cast<std::size_t>(column)].field == nullptr)
+    throw std::logic_error("the exchange table " + std::string(def.name) + " has no column " +
+                           std::string(dataSetField) + " for a record field");
+  return def.columns[static_cast<std::size_t>(column)].field;
 }
 
 TFieldCopy::TFieldCopy(TExchangeRows& rows, const RecordLayout& layout,
@@ -21,7 +26,7 @@ TFieldCopy::TFieldCopy(TExchangeRows& rows, const RecordLayout& layout,
   entries_.reserve(fields.size());
   for (std::string_view name : fields) {
     const int field = rows.Field(name);
-    const FieldDesc& target = FieldByName(layout, RecordFieldName(name));
+    const FieldDesc& target = FieldByName(layout, RecordFieldName(rows.Table(), name));
     const FieldType source = rows.DataSet().FieldKind(field);
     Conv conv;
     switch (target.kind) {

@@ -1,6 +1,7 @@
 // Copying the fields of an exchange row into a record: each data-set field goes into
-// the record field of the same name (`iLevel` into `Level`), through the record's
-// field descriptors, texts cut to the record field's capacity at a whole character.
+// the record field that the exchange schema gives its column (`iLevel` into `Level`),
+// through the record's field descriptors, texts cut to the record field's capacity at
+// a whole character.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,9 @@
 
 namespace morvex {
 
-// The record field that a data-set field fills: the same name, but `Level` for
-// `iLevel`.
-std::string_view RecordFieldName(std::string_view dataSetField);
+// The record field that the data-set field `dataSetField` of exchange table `table`
+// fills (`Level` for `iLevel`); raises std::logic_error for a name that is no column.
+std::string_view RecordFieldName(ExchangeTable table, std::string_view dataSetField);
 
 // A resolved list of fields to copy from the rows of one data set into records of one
 // layout. Values convert by kind: text into text, float and integer into numbers, an

@@ -19,8 +19,10 @@ class TDataProvider final : public RefCounted<TDataProvider, IDataProvider> {
 
   std::int32_t ReservedFill1(std::int32_t, IMemDataSet*) override { return kFillOk; }
   std::int32_t ReservedFill2(std::int32_t, IMemDataSet*) override { return kFillOk; }
-#define MORVEX_FILL(name) \
-  std::int32_t Fill##name(std::int32_t, IMemDataSet* ds) override { return Fill(ProviderTable::name, ds); }
+#define MORVEX_FILL(name)                                           \
+  std::int32_t Fill##name(std::int32_t, IMemDataSet* ds) override { \
+    return Fill(ExchangeTable::name, ds);                           \
+  }
 #define MORVEX_NOTHING(name) \
   std::int32_t Fill##name(std::int32_t, IMemDataSet*) override { return kFillOk; }
   MORVEX_FILL(JBXX)
@@ -57,9 +59,9 @@ class TDataProvider final : public RefCounted<TDataProvider, IDataProvider> {
   // The fill rule: every item of the list, in list order, numbered from 1 in
   // "Handle", its key in "UID", then the table's fields in order. A field that
   // cannot be set ends that row's fields (result 1001); the row is still posted.
-  std::int32_t Fill(ProviderTable table, IMemDataSet* ds) {
+  std::int32_t Fill(ExchangeTable table, IMemDataSet* ds) {
     if (!ds || !ds->Active()) return kFillNoDataSet;
-    const ProviderFill& fill = ProviderFillOf(table);
+    const ProviderFill fill = ProviderFillOf(table);
     TDataList& list = *project_.ListByKey(fill.projectTable);
     const RecordLayout& layout = list.Layout();
 
