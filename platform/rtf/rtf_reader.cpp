@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QColor>
@@ -62,22 +63,40 @@ struct FontEntry {
 };
 
 // Destinations whose content is never shown.
+constexpr std::string_view kSkippedDestinations[] = {
+    "annotation", "atnid", "atnauthor", "author", "bkmkend", "bkmkstart", "buptim",
+    "category", "colorschememapping", "comment", "company", "creatim", "datastore",
+    "doccomm", "docvar", "filetbl", "fldinst", "footer", "footerf", "footerl", "footerr",
+    "footnote", "ftncn", "ftnsep", "ftnsepc", "aftncn", "aftnsep", "aftnsepc", "generator",
+    "header", "headerf", "headerl", "headerr", "hlinkbase", "info", "keywords",
+    "latentstyles", "listoverridetable", "listtable", "manager", "mmathPr", "nesttableprops",
+    "nonesttables", "nonshppict", "object", "objdata", "operator", "pgdsctbl", "pict",
+    "printim", "private", "protusertbl", "revtbl", "revtim", "rsidtbl", "rxe", "shp",
+    "shpinst", "stylesheet", "subject", "tc", "template", "themedata", "title", "txe",
+    "userprops", "wgrffmtfilter", "xe", "xmlnstbl"};
+
 bool IsSkippedDestination(std::string_view w) {
-  static constexpr std::string_view kSkipped[] = {
-      "annotation", "atnid", "atnauthor", "author", "bkmkend", "bkmkstart", "buptim",
-      "category", "colorschememapping", "comment", "company", "creatim", "datastore",
-      "doccomm", "docvar", "filetbl", "fldinst", "footer", "footerf", "footerl", "footerr",
-      "footnote", "ftncn", "ftnsep", "ftnsepc", "aftncn", "aftnsep", "aftnsepc", "generator",
-      "header", "headerf", "headerl", "headerr", "hlinkbase", "info", "keywords",
-      "latentstyles", "listoverridetable", "listtable", "manager", "mmathPr", "nesttableprops",
-      "nonesttables", "nonshppict", "object", "objdata", "operator", "pgdsctbl", "pict",
-      "printim", "private", "protusertbl", "revtbl", "revtim", "rsidtbl", "rxe", "shp",
-      "shpinst", "stylesheet", "subject", "tc", "template", "themedata", "title", "txe",
-      "userprops", "wgrffmtfilter", "xe", "xmlnstbl"};
-  for (std::string_view s : kSkipped)
+  for (std::string_view s : kSkippedDestinations)
     if (w == s) return true;
   return false;
 }
+
+// The underline styles, all read as a plain underline.
+constexpr std::string_view kUnderlineWords[] = {
+    "ul",   "uld",     "uldash",  "uldashd",    "uldashdd", "uldb",     "ulth",
+    "ulw",  "ulwave",  "ulhwave", "ululdbwave", "ulthd",    "ulthdash", "ulldash"};
+
+// Words that stand for one character.
+struct CharacterWord {
+  std::string_view word;
+  char16_t character;
+};
+constexpr CharacterWord kCharacterWords[] = {
+    {"line", QChar::LineSeparator}, {"tab", u'\t'},        {"emdash", 0x2014},
+    {"endash", 0x2013},             {"lquote", 0x2018},     {"rquote", 0x2019},
+    {"ldblquote", 0x201C},          {"rdblquote", 0x201D},  {"bullet", 0x2022},
+    {"emspace", 0x2003},            {"enspace", 0x2002},    {"nestcell", u'\t'},
+    {"nestrow", QChar::LineSeparator}};
 
 class Reader {
  public:
@@ -277,6 +296,8 @@ class Reader {
   }
 
   // ---- Control words
+  void paragraphEnd() { builder_.paragraphEnd(blockFormat(), cur_.para.inTable, row_); }
+
   void symbol(char c) {
     switch (c) {
       case '~': emitText(QString(QChar(0x00A0))); break;
@@ -289,129 +310,59 @@ class Reader {
 
   static int Clamp(std::int32_t v, int lo, int hi) { return std::clamp<std::int32_t>(v, lo, hi); }
   static int ClampIndent(std::int32_t v) { return Clamp(v, -rtf::kMaxIndentTwips, rtf::kMaxIndentTwips); }
+  // A switch like \b or \b0: on without a parameter or with one other than 0.
+  static bool On(const Token& t) { return !t.hasParam || t.param != 0; }
 
+  // A control word, read by the destination it stands in.
   void word(const Token& t) {
-    const std::string_view w = t.text;
-    const bool has = t.hasParam;
-    const std::int32_t p = t.param;
-    const bool on = !has || p != 0;
-
-    if (cur_.dest == Dest::kFontTable) {
-      if (w == "f"sv) {
-        if (fontNumber_ >= 0) finishFont();
-        fontNumber_ = p;
-        fontGroupDepth_ = depth();
-        return;
-      }
-      if (w == "fcharset"sv) { fontCharset_ = p; return; }
-      if (w == "cpg"sv) { fontCodePage_ = Clamp(p, 0, 65535); return; }
-      if (w == "u"sv && has) {  // a \u inside a font name
-        flushFontBytes();
-        appendUnicode(p, fontName_);
-        skip_ = cur_.uc;
-        return;
-      }
-      if (IsSkippedDestination(w)) cur_.dest = Dest::kSkip;
-      return;
+    switch (cur_.dest) {
+      case Dest::kText: textWord(t); return;
+      case Dest::kFontTable: fontTableWord(t); return;
+      case Dest::kColorTable: colorTableWord(t); return;
+      case Dest::kSkip: return;
     }
-    if (cur_.dest == Dest::kColorTable) {
-      if (w == "red"sv) { red_ = Clamp(p, 0, 255); colorGiven_ = true; }
-      else if (w == "green"sv) { green_ = Clamp(p, 0, 255); colorGiven_ = true; }
-      else if (w == "blue"sv) { blue_ = Clamp(p, 0, 255); colorGiven_ = true; }
-      return;
-    }
-    if (cur_.dest == Dest::kSkip) return;
-
-    // Document
-    if (w == "ansi"sv) { ansiCodePage_ = 1252; return; }
-    if (w == "mac"sv) { ansiCodePage_ = 10000; return; }
-    if (w == "pc"sv) { ansiCodePage_ = 437; return; }
-    if (w == "pca"sv) { ansiCodePage_ = 850; return; }
-    if (w == "ansicpg"sv) { if (p > 0 && p < 65536) ansiCodePage_ = p; return; }
-    if (w == "deff"sv) { defaultFont_ = p; cur_.chr.font = p; return; }
-    if (w == "uc"sv) { cur_.uc = Clamp(p, 0, 16); return; }
-    if (w == "u"sv) {
-      if (!has) return;
-      QString s;
-      appendUnicode(p, s);
-      emitText(s);
-      skip_ = cur_.uc;
-      return;
-    }
-    if (w == "fonttbl"sv) { cur_.dest = Dest::kFontTable; fontNumber_ = -1; return; }
-    if (w == "colortbl"sv) { cur_.dest = Dest::kColorTable; colors_.clear(); colorGiven_ = false; return; }
-    if (IsSkippedDestination(w)) { cur_.dest = Dest::kSkip; return; }
-
-    // Special characters and breaks
-    if (w == "par"sv || w == "sect"sv || w == "page"sv) {
-      builder_.paragraphEnd(blockFormat(), cur_.para.inTable, row_);
-      return;
-    }
-    if (w == "line"sv) { emitText(QString(QChar(QChar::LineSeparator))); return; }
-    if (w == "tab"sv) { emitText(QStringLiteral("\t")); return; }
-    if (w == "emdash"sv) { emitText(QString(QChar(0x2014))); return; }
-    if (w == "endash"sv) { emitText(QString(QChar(0x2013))); return; }
-    if (w == "lquote"sv) { emitText(QString(QChar(0x2018))); return; }
-    if (w == "rquote"sv) { emitText(QString(QChar(0x2019))); return; }
-    if (w == "ldblquote"sv) { emitText(QString(QChar(0x201C))); return; }
-    if (w == "rdblquote"sv) { emitText(QString(QChar(0x201D))); return; }
-    if (w == "bullet"sv) { emitText(QString(QChar(0x2022))); return; }
-    if (w == "emspace"sv) { emitText(QString(QChar(0x2003))); return; }
-    if (w == "enspace"sv) { emitText(QString(QChar(0x2002))); return; }
-    if (w == "nestcell"sv) { emitText(QStringLiteral("\t")); return; }
-    if (w == "nestrow"sv) { emitText(QString(QChar(QChar::LineSeparator))); return; }
-
-    // Character attributes
-    if (w == "plain"sv) {
-      cur_.chr = CharProps{};
-      cur_.chr.font = defaultFont_;
-      return;
-    }
-    if (w == "b"sv) { cur_.chr.bold = on; return; }
-    if (w == "i"sv) { cur_.chr.italic = on; return; }
-    if (w == "ulnone"sv) { cur_.chr.underline = false; return; }
-    if (w == "ul"sv || w == "uld"sv || w == "uldash"sv || w == "uldashd"sv || w == "uldashdd"sv ||
-        w == "uldb"sv || w == "ulth"sv || w == "ulw"sv || w == "ulwave"sv || w == "ulhwave"sv ||
-        w == "ululdbwave"sv || w == "ulthd"sv || w == "ulthdash"sv || w == "ulldash"sv) {
-      cur_.chr.underline = on;
-      return;
-    }
-    if (w == "strike"sv || w == "striked"sv) { cur_.chr.strike = on; return; }
-    if (w == "fs"sv) {
-      if (p > 0) cur_.chr.halfPoints = Clamp(p, rtf::kMinHalfPoints, rtf::kMaxHalfPoints);
-      return;
-    }
-    if (w == "f"sv) { if (has) cur_.chr.font = p; return; }
-    if (w == "cf"sv) { cur_.chr.color = std::max<std::int32_t>(p, 0); return; }
-
-    // Paragraph attributes
-    if (w == "pard"sv) {
-      cur_.para = ParaProps{};
-      return;
-    }
-    if (w == "ql"sv) { cur_.para.align = Align::kLeft; return; }
-    if (w == "qc"sv) { cur_.para.align = Align::kCenter; return; }
-    if (w == "qr"sv) { cur_.para.align = Align::kRight; return; }
-    if (w == "qj"sv) { cur_.para.align = Align::kJustify; return; }
-    if (w == "li"sv) { cur_.para.left = ClampIndent(p); return; }
-    if (w == "ri"sv) { cur_.para.right = ClampIndent(p); return; }
-    if (w == "fi"sv) { cur_.para.first = ClampIndent(p); return; }
-    if (w == "sb"sv) { cur_.para.before = Clamp(p, 0, rtf::kMaxSpacingTwips); return; }
-    if (w == "sa"sv) { cur_.para.after = Clamp(p, 0, rtf::kMaxSpacingTwips); return; }
-
-    // Tables
-    if (w == "trowd"sv) { row_ = RowDefinition{}; return; }
-    if (w == "trleft"sv) { row_.left = ClampIndent(p); return; }
-    if (w == "cellx"sv) {
-      if (row_.edges.size() < static_cast<std::size_t>(DocBuilder::kMaxColumns))
-        row_.edges.push_back(Clamp(p, rtf::kMinEdgeTwips, rtf::kMaxEdgeTwips));
-      return;
-    }
-    if (w == "intbl"sv) { cur_.para.inTable = true; return; }
-    if (w == "cell"sv) { builder_.cellEnd(blockFormat(), row_); return; }
-    if (w == "row"sv) { builder_.rowEnd(); return; }
-    // Every other word is ignored.
   }
+
+  void fontTableWord(const Token& t) {
+    const std::string_view w = t.text;
+    if (w == "f"sv) {
+      if (fontNumber_ >= 0) finishFont();
+      fontNumber_ = t.param;
+      fontGroupDepth_ = depth();
+    } else if (w == "fcharset"sv) {
+      fontCharset_ = t.param;
+    } else if (w == "cpg"sv) {
+      fontCodePage_ = Clamp(t.param, 0, 65535);
+    } else if (w == "u"sv && t.hasParam) {  // a \u inside a font name
+      flushFontBytes();
+      appendUnicode(t.param, fontName_);
+      skip_ = cur_.uc;
+    } else if (IsSkippedDestination(w)) {
+      cur_.dest = Dest::kSkip;
+    }
+  }
+
+  void colorTableWord(const Token& t) {
+    int* component = t.text == "red"sv     ? &red_
+                      : t.text == "green"sv ? &green_
+                      : t.text == "blue"sv  ? &blue_
+                                            : nullptr;
+    if (!component) return;
+    *component = Clamp(t.param, 0, 255);
+    colorGiven_ = true;
+  }
+
+  // A word of the text: one of TextWords(), one of kCharacterWords, or ignored.
+  void textWord(const Token& t) {
+    const auto& words = TextWords();
+    if (auto it = words.find(t.text); it != words.end()) return it->second(*this, t);
+    for (const CharacterWord& c : kCharacterWords) {
+      if (c.word == t.text) return emitText(QString(QChar(c.character)));
+    }
+  }
+
+  using WordAction = void (*)(Reader&, const Token&);
+  static const std::unordered_map<std::string_view, WordAction>& TextWords();
 
   // Appends the character of \uN: a signed 16-bit unit, high and low surrogates
   // joined. Values outside 16 bits and unpaired surrogates give U+FFFD.
@@ -464,6 +415,101 @@ class Reader {
   int red_ = 0, green_ = 0, blue_ = 0;
   bool colorGiven_ = false;
 };
+
+// The words of the text destination that change the reader's state or end a paragraph,
+// a cell or a row.
+const std::unordered_map<std::string_view, Reader::WordAction>& Reader::TextWords() {
+  static const std::unordered_map<std::string_view, WordAction> words = [] {
+    std::unordered_map<std::string_view, WordAction> m{
+        // Document
+        {"ansi", [](Reader& r, const Token&) { r.ansiCodePage_ = 1252; }},
+        {"mac", [](Reader& r, const Token&) { r.ansiCodePage_ = 10000; }},
+        {"pc", [](Reader& r, const Token&) { r.ansiCodePage_ = 437; }},
+        {"pca", [](Reader& r, const Token&) { r.ansiCodePage_ = 850; }},
+        {"ansicpg",
+         [](Reader& r, const Token& t) {
+           if (t.param > 0 && t.param < 65536) r.ansiCodePage_ = t.param;
+         }},
+        {"deff",
+         [](Reader& r, const Token& t) {
+           r.defaultFont_ = t.param;
+           r.cur_.chr.font = t.param;
+         }},
+        {"uc", [](Reader& r, const Token& t) { r.cur_.uc = Clamp(t.param, 0, 16); }},
+        {"u",
+         [](Reader& r, const Token& t) {
+           if (!t.hasParam) return;
+           QString s;
+           r.appendUnicode(t.param, s);
+           r.emitText(s);
+           r.skip_ = r.cur_.uc;
+         }},
+        {"fonttbl",
+         [](Reader& r, const Token&) {
+           r.cur_.dest = Dest::kFontTable;
+           r.fontNumber_ = -1;
+         }},
+        {"colortbl",
+         [](Reader& r, const Token&) {
+           r.cur_.dest = Dest::kColorTable;
+           r.colors_.clear();
+           r.colorGiven_ = false;
+         }},
+        // Paragraph ends
+        {"par", [](Reader& r, const Token&) { r.paragraphEnd(); }},
+        {"sect", [](Reader& r, const Token&) { r.paragraphEnd(); }},
+        {"page", [](Reader& r, const Token&) { r.paragraphEnd(); }},
+        // Character attributes
+        {"plain",
+         [](Reader& r, const Token&) {
+           r.cur_.chr = CharProps{};
+           r.cur_.chr.font = r.defaultFont_;
+         }},
+        {"b", [](Reader& r, const Token& t) { r.cur_.chr.bold = On(t); }},
+        {"i", [](Reader& r, const Token& t) { r.cur_.chr.italic = On(t); }},
+        {"ulnone", [](Reader& r, const Token&) { r.cur_.chr.underline = false; }},
+        {"strike", [](Reader& r, const Token& t) { r.cur_.chr.strike = On(t); }},
+        {"striked", [](Reader& r, const Token& t) { r.cur_.chr.strike = On(t); }},
+        {"fs",
+         [](Reader& r, const Token& t) {
+           if (t.param > 0) r.cur_.chr.halfPoints = Clamp(t.param, rtf::kMinHalfPoints, rtf::kMaxHalfPoints);
+         }},
+        {"f",
+         [](Reader& r, const Token& t) {
+           if (t.hasParam) r.cur_.chr.font = t.param;
+         }},
+        {"cf", [](Reader& r, const Token& t) { r.cur_.chr.color = std::max<std::int32_t>(t.param, 0); }},
+        // Paragraph attributes
+        {"pard", [](Reader& r, const Token&) { r.cur_.para = ParaProps{}; }},
+        {"ql", [](Reader& r, const Token&) { r.cur_.para.align = Align::kLeft; }},
+        {"qc", [](Reader& r, const Token&) { r.cur_.para.align = Align::kCenter; }},
+        {"qr", [](Reader& r, const Token&) { r.cur_.para.align = Align::kRight; }},
+        {"qj", [](Reader& r, const Token&) { r.cur_.para.align = Align::kJustify; }},
+        {"li", [](Reader& r, const Token& t) { r.cur_.para.left = ClampIndent(t.param); }},
+        {"ri", [](Reader& r, const Token& t) { r.cur_.para.right = ClampIndent(t.param); }},
+        {"fi", [](Reader& r, const Token& t) { r.cur_.para.first = ClampIndent(t.param); }},
+        {"sb", [](Reader& r, const Token& t) { r.cur_.para.before = Clamp(t.param, 0, rtf::kMaxSpacingTwips); }},
+        {"sa", [](Reader& r, const Token& t) { r.cur_.para.after = Clamp(t.param, 0, rtf::kMaxSpacingTwips); }},
+        // Tables
+        {"trowd", [](Reader& r, const Token&) { r.row_ = RowDefinition{}; }},
+        {"trleft", [](Reader& r, const Token& t) { r.row_.left = ClampIndent(t.param); }},
+        {"cellx",
+         [](Reader& r, const Token& t) {
+           if (r.row_.edges.size() < static_cast<std::size_t>(DocBuilder::kMaxColumns))
+             r.row_.edges.push_back(Clamp(t.param, rtf::kMinEdgeTwips, rtf::kMaxEdgeTwips));
+         }},
+        {"intbl", [](Reader& r, const Token&) { r.cur_.para.inTable = true; }},
+        {"cell", [](Reader& r, const Token&) { r.builder_.cellEnd(r.blockFormat(), r.row_); }},
+        {"row", [](Reader& r, const Token&) { r.builder_.rowEnd(); }},
+    };
+    for (std::string_view w : kUnderlineWords)
+      m.emplace(w, [](Reader& r, const Token& t) { r.cur_.chr.underline = On(t); });
+    for (std::string_view w : kSkippedDestinations)
+      m.emplace(w, [](Reader& r, const Token&) { r.cur_.dest = Dest::kSkip; });
+    return m;
+  }();
+  return words;
+}
 
 void ReadPlain(std::string_view bytes, QTextDocument& doc) {
   QString text = QString::fromStdString(FromGbk(bytes));
