@@ -9,7 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/text/gbk.h"
@@ -50,6 +51,101 @@ struct FdCloser {
   int fd;
   ~FdCloser() { ::close(fd); }
 };
+
+// Encrypts (when there is a cipher), writes and counts the bytes of one entry as stored.
+class EntrySink {
+ public:
+  EntrySink(ZipOutput& output, TraditionalZipCipher* cipher) : output_(output), cipher_(cipher) {}
+
+  void Write(unsigned char* data, std::size_t size) {
+    if (size == 0) return;
+    if (cipher_) cipher_->Encrypt(data, size);
+    output_.Write(data, size);
+    written_ += size;
+  }
+  // The entry's compressed size so far (the encryption header included).
+  std::uint64_t written() const { return written_; }
+
+ private:
+  ZipOutput& output_;
+  TraditionalZipCipher* cipher_;
+  std::uint64_t written_ = 0;
+};
+
+// The CRC-32 and size of an entry's data before compression.
+struct DataSummary {
+  std::uint32_t crc32;
+  std::uint64_t size;
+};
+
+// Counts the entry's data as it is read; a member of 4 GiB or more is refused.
+class DataCounter {
+ public:
+  void Add(const unsigned char* data, std::size_t n) {
+    crc_.Update(data, n);
+    size_ += n;
+    if (size_ >= kZip64Value) throw Error("文件太大，不能压缩（4 GiB 以上）");
+  }
+  DataSummary Summary() const { return {crc_.Value(), size_}; }
+
+ private:
+  Crc32 crc_;
+  std::uint64_t size_ = 0;
+};
+
+// The encryption header: 11 random bytes and the check byte, the high byte of the DOS
+// time (the entry has a data descriptor, so its CRC-32 is not known here).
+void WriteEncryptionHeader(std::uint16_t dosTime, EntrySink& sink) {
+  unsigned char header[kEncryptionHeaderSize];
+  if (::getrandom(header, kEncryptionHeaderSize - 1, 0) !=
+      static_cast<ssize_t>(kEncryptionHeaderSize - 1))
+    throw Error("无法生成随机数");
+  header[kEncryptionHeaderSize - 1] = static_cast<unsigned char>(dosTime >> 8);
+  sink.Write(header, sizeof header);
+}
+
+// `reader` gives the entry's data in pieces, 0 at the end (ZipWriter::Reader).
+template <typename Reader>
+DataSummary StoreData(const Reader& reader, EntrySink& sink) {
+  DataCounter counter;
+  std::vector<unsigned char> in(kChunkSize);
+  while (std::size_t n = reader(in.data(), in.size())) {
+    counter.Add(in.data(), n);
+    sink.Write(in.data(), n);
+  }
+  return counter.Summary();
+}
+
+template <typename Reader>
+DataSummary DeflateData(const Reader& reader, EntrySink& sink) {
+  z_stream zs{};
+  if (deflateInit2(&zs, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw Error("压缩初始化失败");
+  struct DeflateEnd {
+    z_stream* zs;
+    ~DeflateEnd() { deflateEnd(zs); }
+  } deflateEndGuard{&zs};
+  DataCounter counter;
+  std::vector<unsigned char> in(kChunkSize);
+  std::vector<unsigned char> out(kChunkSize);
+  bool done = false;
+  while (!done) {
+    const std::size_t n = reader(in.data(), in.size());
+    counter.Add(in.data(), n);
+    const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+    zs.next_in = in.data();
+    zs.avail_in = static_cast<uInt>(n);
+    do {
+      zs.next_out = out.data();
+      zs.avail_out = static_cast<uInt>(out.size());
+      const int ret = deflate(&zs, flush);
+      if (ret == Z_STREAM_ERROR) throw Error("压缩失败");
+      sink.Write(out.data(), out.size() - zs.avail_out);
+      if (ret == Z_STREAM_END) done = true;
+    } while (zs.avail_out == 0);
+  }
+  return counter.Summary();
+}
 
 }  // namespace
 
@@ -110,98 +206,54 @@ void ZipWriter::AddEntry(std::string_view entryName, const Reader& reader, std::
   rec.dosTime = dos.time;
   rec.dosDate = dos.date;
   rec.localHeaderOffset = static_cast<std::uint32_t>(offset);
+  WriteLocalHeader(rec);
 
+  std::optional<TraditionalZipCipher> cipher;
+  if (encrypted) cipher.emplace(password_);
+  EntrySink sink(output_, cipher ? &*cipher : nullptr);
+  if (encrypted) WriteEncryptionHeader(rec.dosTime, sink);
+  const DataSummary data =
+      rec.method == kMethodStored ? StoreData(reader, sink) : DeflateData(reader, sink);
+  if (sink.written() >= kZip64Value || output_.Position() >= kZip64Value)
+    throw Error("压缩文件太大（4 GiB 以上）");
+
+  rec.crc32 = data.crc32;
+  rec.compressedSize = static_cast<std::uint32_t>(sink.written());
+  rec.uncompressedSize = static_cast<std::uint32_t>(data.size);
+  PatchSizes(rec, encrypted);
+  records_.push_back(std::move(rec));
+}
+
+void ZipWriter::WriteLocalHeader(const CentralRecord& rec) {
   std::string header;
-  header.reserve(kLocalHeaderSize + name.size());
+  header.reserve(kLocalHeaderSize + rec.name.size());
   Put32(header, signatures_.localHeader);
   Put16(header, kVersionNeeded);
   Put16(header, rec.flags);
   Put16(header, rec.method);
   Put16(header, rec.dosTime);
   Put16(header, rec.dosDate);
-  Put32(header, 0);  // CRC-32, compressed and uncompressed size: patched below
+  Put32(header, 0);  // CRC-32, compressed and uncompressed size: patched by PatchSizes
   Put32(header, 0);
   Put32(header, 0);
-  Put16(header, static_cast<std::uint16_t>(name.size()));
+  Put16(header, static_cast<std::uint16_t>(rec.name.size()));
   Put16(header, 0);
-  header += name;
+  header += rec.name;
   output_.Write(header.data(), header.size());
+}
 
-  std::unique_ptr<TraditionalZipCipher> cipher;
-  std::uint64_t compressed = 0;
-  if (encrypted) {
-    cipher = std::make_unique<TraditionalZipCipher>(password_);
-    unsigned char enc[kEncryptionHeaderSize];
-    if (::getrandom(enc, kEncryptionHeaderSize - 1, 0) != static_cast<ssize_t>(kEncryptionHeaderSize - 1))
-      throw Error("无法生成随机数");
-    enc[kEncryptionHeaderSize - 1] = static_cast<unsigned char>(rec.dosTime >> 8);
-    cipher->Encrypt(enc, sizeof enc);
-    output_.Write(enc, sizeof enc);
-    compressed += kEncryptionHeaderSize;
-  }
-  auto emit = [&](unsigned char* data, std::size_t size) {
-    if (size == 0) return;
-    if (cipher) cipher->Encrypt(data, size);
-    output_.Write(data, size);
-    compressed += size;
-  };
-
-  Crc32 crc;
-  std::uint64_t uncompressed = 0;
-  std::vector<unsigned char> in(kChunkSize);
-  if (rec.method == kMethodStored) {
-    while (std::size_t n = reader(in.data(), in.size())) {
-      crc.Update(in.data(), n);
-      uncompressed += n;
-      if (uncompressed >= kZip64Value) throw Error("文件太大，不能压缩（4 GiB 以上）");
-      emit(in.data(), n);
-    }
-  } else {
-    z_stream zs{};
-    if (deflateInit2(&zs, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw Error("压缩初始化失败");
-    struct DeflateEnd {
-      z_stream* zs;
-      ~DeflateEnd() { deflateEnd(zs); }
-    } deflateEndGuard{&zs};
-    std::vector<unsigned char> out(kChunkSize);
-    bool done = false;
-    while (!done) {
-      const std::size_t n = reader(in.data(), in.size());
-      crc.Update(in.data(), n);
-      uncompressed += n;
-      if (uncompressed >= kZip64Value) throw Error("文件太大，不能压缩（4 GiB 以上）");
-      const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
-      zs.next_in = in.data();
-      zs.avail_in = static_cast<uInt>(n);
-      do {
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        const int ret = deflate(&zs, flush);
-        if (ret == Z_STREAM_ERROR) throw Error("压缩失败");
-        emit(out.data(), out.size() - zs.avail_out);
-        if (ret == Z_STREAM_END) done = true;
-      } while (zs.avail_out == 0);
-    }
-  }
-  if (compressed >= kZip64Value || output_.Position() >= kZip64Value)
-    throw Error("压缩文件太大（4 GiB 以上）");
-
-  rec.crc32 = crc.Value();
-  rec.compressedSize = static_cast<std::uint32_t>(compressed);
-  rec.uncompressedSize = static_cast<std::uint32_t>(uncompressed);
+void ZipWriter::PatchSizes(const CentralRecord& rec, bool dataDescriptor) {
   unsigned char sizes[12];
   Set32(sizes, rec.crc32);
   Set32(sizes + 4, rec.compressedSize);
   Set32(sizes + 8, rec.uncompressedSize);
-  output_.WriteAt(offset + 14, sizes, sizeof sizes);
-  if (encrypted) {
+  output_.WriteAt(rec.localHeaderOffset + 14, sizes, sizeof sizes);
+  if (dataDescriptor) {
     std::string descriptor;
     Put32(descriptor, kDataDescriptorSignature);
     descriptor.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
     output_.Write(descriptor.data(), descriptor.size());
   }
-  records_.push_back(std::move(rec));
 }
 
 void ZipWriter::Finish() {

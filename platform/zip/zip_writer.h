@@ -55,8 +55,14 @@ class ZipWriter {
     std::uint32_t localHeaderOffset;
   };
 
+  // Writes one entry: its local header, the encryption header (with a password), the
+  // data, and then the CRC-32 and sizes into the local header.
   void AddEntry(std::string_view entryName, const Reader& reader, std::time_t mtime,
                 ZipMethod method);
+  void WriteLocalHeader(const CentralRecord& rec);
+  // Patches the local header of `rec` with its CRC-32 and sizes; with `dataDescriptor`
+  // writes them again as a data descriptor after the data.
+  void PatchSizes(const CentralRecord& rec, bool dataDescriptor);
 
   ZipOutput& output_;
   ZipSignatures signatures_;

@@ -95,8 +95,9 @@ TEST_F(InfoZipTest, WeReadArchivesMadeByZip) {
         // A wrong password passes the one-byte check of traditional encryption once
         // in 256 tries; only the CRC of the data catches it then, and an empty entry
         // has no data to check.
-        if (e.uncompressedSize != 0)
+        if (e.uncompressedSize != 0) {
           EXPECT_NE(reader->ReadEntry(e, "bad", bytes), ZipEntryError::kNone);
+        }
         EXPECT_EQ(reader->ReadEntry(e, "", bytes), ZipEntryError::kNeedsPassword);
       }
     }
