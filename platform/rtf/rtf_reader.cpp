@@ -23,12 +23,12 @@ namespace morvex {
 namespace {
 
 using rtf::CodePageDecoder;
-using rtf::kTwipsPerUnit;
 using rtf::DocBuilder;
+using rtf::kTwipsPerUnit;
 using rtf::RowDefinition;
 using rtf::Token;
-using rtf::TokenKind;
 using rtf::Tokenizer;
+using rtf::TokenKind;
 using namespace std::string_view_literals;
 
 struct CharProps {
@@ -63,6 +63,7 @@ struct FontEntry {
 };
 
 // Destinations whose content is never shown.
+// clang-format off
 constexpr std::string_view kSkippedDestinations[] = {
     "annotation", "atnid", "atnauthor", "author", "bkmkend", "bkmkstart", "buptim",
     "category", "colorschememapping", "comment", "company", "creatim", "datastore",
@@ -74,6 +75,7 @@ constexpr std::string_view kSkippedDestinations[] = {
     "printim", "private", "protusertbl", "revtbl", "revtim", "rsidtbl", "rxe", "shp",
     "shpinst", "stylesheet", "subject", "tc", "template", "themedata", "title", "txe",
     "userprops", "wgrffmtfilter", "xe", "xmlnstbl"};
+// clang-format on
 
 bool IsSkippedDestination(std::string_view w) {
   for (std::string_view s : kSkippedDestinations)
@@ -83,20 +85,22 @@ bool IsSkippedDestination(std::string_view w) {
 
 // The underline styles, all read as a plain underline.
 constexpr std::string_view kUnderlineWords[] = {
-    "ul",   "uld",     "uldash",  "uldashd",    "uldashdd", "uldb",     "ulth",
-    "ulw",  "ulwave",  "ulhwave", "ululdbwave", "ulthd",    "ulthdash", "ulldash"};
+    "ul",  "uld",    "uldash",  "uldashd",    "uldashdd", "uldb",     "ulth",
+    "ulw", "ulwave", "ulhwave", "ululdbwave", "ulthd",    "ulthdash", "ulldash"};
 
 // Words that stand for one character.
 struct CharacterWord {
   std::string_view word;
   char16_t character;
 };
+// clang-format off
 constexpr CharacterWord kCharacterWords[] = {
     {"line", QChar::LineSeparator}, {"tab", u'\t'},        {"emdash", 0x2014},
     {"endash", 0x2013},             {"lquote", 0x2018},     {"rquote", 0x2019},
     {"ldblquote", 0x201C},          {"rdblquote", 0x201D},  {"bullet", 0x2022},
     {"emspace", 0x2003},            {"enspace", 0x2002},    {"nestcell", u'\t'},
     {"nestrow", QChar::LineSeparator}};
+// clang-format on
 
 class Reader {
  public:
@@ -262,8 +266,8 @@ class Reader {
   // ---- Font and colour tables
   // Decodes the bytes of the font name read so far in the code page of its font.
   void flushFontBytes() {
-    const int cp = fontCodePage_ > 0 ? fontCodePage_
-                                     : rtf::CodePageOfCharset(fontCharset_, ansiCodePage_);
+    const int cp =
+        fontCodePage_ > 0 ? fontCodePage_ : rtf::CodePageOfCharset(fontCharset_, ansiCodePage_);
     decoder_.decode(cp, fontBytes_, fontName_);
     fontBytes_.clear();
   }
@@ -309,7 +313,9 @@ class Reader {
   }
 
   static int Clamp(std::int32_t v, int lo, int hi) { return std::clamp<std::int32_t>(v, lo, hi); }
-  static int ClampIndent(std::int32_t v) { return Clamp(v, -rtf::kMaxIndentTwips, rtf::kMaxIndentTwips); }
+  static int ClampIndent(std::int32_t v) {
+    return Clamp(v, -rtf::kMaxIndentTwips, rtf::kMaxIndentTwips);
+  }
   // A switch like \b or \b0: on without a parameter or with one other than 0.
   static bool On(const Token& t) { return !t.hasParam || t.param != 0; }
 
@@ -344,9 +350,9 @@ class Reader {
 
   void colorTableWord(const Token& t) {
     int* component = t.text == "red"sv     ? &red_
-                      : t.text == "green"sv ? &green_
-                      : t.text == "blue"sv  ? &blue_
-                                            : nullptr;
+                     : t.text == "green"sv ? &green_
+                     : t.text == "blue"sv  ? &blue_
+                                           : nullptr;
     if (!component) return;
     *component = Clamp(t.param, 0, 255);
     colorGiven_ = true;
@@ -472,13 +478,15 @@ const std::unordered_map<std::string_view, Reader::WordAction>& Reader::TextWord
         {"striked", [](Reader& r, const Token& t) { r.cur_.chr.strike = On(t); }},
         {"fs",
          [](Reader& r, const Token& t) {
-           if (t.param > 0) r.cur_.chr.halfPoints = Clamp(t.param, rtf::kMinHalfPoints, rtf::kMaxHalfPoints);
+           if (t.param > 0)
+             r.cur_.chr.halfPoints = Clamp(t.param, rtf::kMinHalfPoints, rtf::kMaxHalfPoints);
          }},
         {"f",
          [](Reader& r, const Token& t) {
            if (t.hasParam) r.cur_.chr.font = t.param;
          }},
-        {"cf", [](Reader& r, const Token& t) { r.cur_.chr.color = std::max<std::int32_t>(t.param, 0); }},
+        {"cf",
+         [](Reader& r, const Token& t) { r.cur_.chr.color = std::max<std::int32_t>(t.param, 0); }},
         // Paragraph attributes
         {"pard", [](Reader& r, const Token&) { r.cur_.para = ParaProps{}; }},
         {"ql", [](Reader& r, const Token&) { r.cur_.para.align = Align::kLeft; }},
@@ -488,8 +496,14 @@ const std::unordered_map<std::string_view, Reader::WordAction>& Reader::TextWord
         {"li", [](Reader& r, const Token& t) { r.cur_.para.left = ClampIndent(t.param); }},
         {"ri", [](Reader& r, const Token& t) { r.cur_.para.right = ClampIndent(t.param); }},
         {"fi", [](Reader& r, const Token& t) { r.cur_.para.first = ClampIndent(t.param); }},
-        {"sb", [](Reader& r, const Token& t) { r.cur_.para.before = Clamp(t.param, 0, rtf::kMaxSpacingTwips); }},
-        {"sa", [](Reader& r, const Token& t) { r.cur_.para.after = Clamp(t.param, 0, rtf::kMaxSpacingTwips); }},
+        {"sb",
+         [](Reader& r, const Token& t) {
+           r.cur_.para.before = Clamp(t.param, 0, rtf::kMaxSpacingTwips);
+         }},
+        {"sa",
+         [](Reader& r, const Token& t) {
+           r.cur_.para.after = Clamp(t.param, 0, rtf::kMaxSpacingTwips);
+         }},
         // Tables
         {"trowd", [](Reader& r, const Token&) { r.row_ = RowDefinition{}; }},
         {"trleft", [](Reader& r, const Token& t) { r.row_.left = ClampIndent(t.param); }},

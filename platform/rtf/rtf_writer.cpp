@@ -30,7 +30,9 @@ int Within(double twips, int lo, int hi) {
   if (twips >= hi) return hi;
   return static_cast<int>(std::lround(twips));
 }
-int Indent(double units) { return Within(units * kTwipsPerUnit, -rtf::kMaxIndentTwips, rtf::kMaxIndentTwips); }
+int Indent(double units) {
+  return Within(units * kTwipsPerUnit, -rtf::kMaxIndentTwips, rtf::kMaxIndentTwips);
+}
 int Spacing(double units) { return Within(units * kTwipsPerUnit, 0, rtf::kMaxSpacingTwips); }
 
 // False for the characters the writer leaves out: control characters other than the

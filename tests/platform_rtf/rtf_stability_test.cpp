@@ -36,7 +36,10 @@ void ExpectStable(const std::string& rtf, QTextDocument& doc, QTextDocument& bac
 const std::string kHead = "{\\rtf1\\ansi\\ansicpg936";
 
 TEST_F(RtfStability, WritingWhatWasReadTwiceGivesTheSameBytes) {
-  struct Case { const char* name; std::string rtf; };
+  struct Case {
+    const char* name;
+    std::string rtf;
+  };
   const Case cases[] = {
       {"font name with characters that have no GBK form",
        kHead + "{\\fonttbl{\\f1\\fcharset0 \\'dc\\'ffX;}}\\f1 a}"},
@@ -52,8 +55,9 @@ TEST_F(RtfStability, WritingWhatWasReadTwiceGivesTheSameBytes) {
                "\\f1\\cf1 \x01\\f0\\cf0 a}"},
       {"cell edges beyond the range", kHead + "\\trowd\\trleft-1000\\cellx126000\\cellx130000"
                                               "\\intbl a\\cell b\\cell\\row}"},
-      {"empty cell with attributes", kHead + "\\trowd\\cellx1000\\cellx2000"
-                                             "\\intbl a\\cell\\pard\\intbl\\qc\\li300\\par\\cell\\row}"},
+      {"empty cell with attributes",
+       kHead + "\\trowd\\cellx1000\\cellx2000"
+               "\\intbl a\\cell\\pard\\intbl\\qc\\li300\\par\\cell\\row}"},
       {"last row with an empty paragraph only",
        kHead + "\\trowd\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1000\\intbl\\par\\cell\\row}"},
       {"cell ending in an empty paragraph",
@@ -68,9 +72,10 @@ TEST_F(RtfStability, WritingWhatWasReadTwiceGivesTheSameBytes) {
 
 TEST_F(RtfStability, FontNamesReadBackAsWritten) {
   QTextDocument doc, back;
-  ExpectStable(kHead + "{\\fonttbl{\\f1\\fcharset134 \\u220?X;}{\\f2 A\\'3bB;}"
-                       "{\\f3 \\'cb\\'ce\\'cc\\'e5\x1b;}{\\f4 \\'c7\\'e5\\u8364?\\'b3\\'fe;}}"
-                       "\\f1 a\\f2 b\\f3 c\\f4 d}",
+  ExpectStable(kHead +
+                   "{\\fonttbl{\\f1\\fcharset134 \\u220?X;}{\\f2 A\\'3bB;}"
+                   "{\\f3 \\'cb\\'ce\\'cc\\'e5\x1b;}{\\f4 \\'c7\\'e5\\u8364?\\'b3\\'fe;}}"
+                   "\\f1 a\\f2 b\\f3 c\\f4 d}",
                doc, back);
   std::vector<std::string> families;
   for (const rtftest::Run& r : Runs(doc)) families.push_back(r.family);
@@ -81,8 +86,9 @@ TEST_F(RtfStability, FontNamesReadBackAsWritten) {
 
 TEST_F(RtfStability, EveryWrittenCellReadsBack) {
   QTextDocument doc, back;
-  ExpectStable(kHead + "\\trowd\\cellx1000\\cellx2000\\intbl a\\par\\cell\\pard\\intbl\\qc\\cell\\row"
-                       "\\trowd\\cellx1000\\cellx2000\\intbl\\cell\\cell\\row}",
+  ExpectStable(kHead +
+                   "\\trowd\\cellx1000\\cellx2000\\intbl a\\par\\cell\\pard\\intbl\\qc\\cell\\row"
+                   "\\trowd\\cellx1000\\cellx2000\\intbl\\cell\\cell\\row}",
                doc, back);
   for (const QTextDocument* d : {&doc, &back}) {
     ASSERT_EQ(d->rootFrame()->childFrames().size(), 1);
@@ -120,8 +126,8 @@ TEST_F(RtfStability, EditedDocumentsAreWrittenWithinTheReadersRanges) {
   plain.setFontFamilies({QStringLiteral("Arial")});
   c.insertText("b", plain);
   QTextTableFormat wide;
-  wide.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 9000),
-                                  QTextLength(QTextLength::FixedLength, 9000)});
+  wide.setColumnWidthConstraints(
+      {QTextLength(QTextLength::FixedLength, 9000), QTextLength(QTextLength::FixedLength, 9000)});
   c.insertTable(1, 2, wide)->cellAt(0, 1).firstCursorPosition().insertText("x");
   const std::string once = writeRtf(doc);
   EXPECT_NE(once.find("{\\f1\\fnil\\fcharset134 Arial;}}"), std::string::npos) << once;
