@@ -1,4 +1,5 @@
-// Fuzz target of the PDF library's readers: load, count, collect outlines, watermark.
+// Fuzz target of the PDF library's readers: load, count, collect outlines, look for
+// transparency, watermark.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "pdfops/fonts.h"
 #include "pdfops/log.h"
 #include "pdfops/outline.h"
+#include "pdfops/pdf_version.h"
 #include "pdfops/watermark.h"
 
 namespace {
@@ -39,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.fontSize = 20;
     request.transparency = 70;
     request.color = 0x0000FF;
+    HoldsTransparency(doc->Qpdf());
     if (StampWatermark(*doc, request)) {
       QPDFWriter writer(doc->Qpdf());
       writer.setOutputMemory();

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "pdfops/file_source.h"
 #include "pdfops/log.h"
 #include "pdfops/messages.h"
 #include "platform/error.h"
@@ -33,14 +33,10 @@ std::unique_ptr<PdfDocument> PdfDocument::Open(const std::string& path, bool clo
   std::unique_ptr<PdfDocument> doc(new PdfDocument());
   doc->path_ = path;
   try {
-    if (closedSource) {
-      auto source = std::make_shared<ClosedFileInputSource>(path.c_str());
-      source->stayOpen(true);
-      doc->qpdf_->processInputSource(source);
-      source->stayOpen(false);
-    } else {
-      doc->qpdf_->processFile(path.c_str());
-    }
+    auto source = std::make_shared<FileSource>(path, closedSource);
+    source->KeepOpen(true);
+    doc->qpdf_->processInputSource(source);
+    source->KeepOpen(false);
   } catch (const std::exception& e) {
     doc->FlushWarnings();
     doc->CheckOpened(e);

@@ -1,6 +1,8 @@
 // Adding drawings on top of existing pages.
 #include "pdfops/page_content.h"
 
+#include <vector>
+
 #include "platform/text/number_format.h"
 
 namespace morvex::pdfops {
@@ -16,8 +18,12 @@ QPDFObjectHandle PageStamper::SharedStream(const std::string& data) {
 }
 
 void PageStamper::Append(QPDFPageObjectHelper& page, const std::string& content) {
-  page.addPageContents(SharedStream("q\n"), true);
-  page.addPageContents(SharedStream("\nQ\n" + content), false);
+  // The page's streams as qpdf reads them (anything else in /Contents is dropped),
+  // between the two new ones, set in one step.
+  std::vector<QPDFObjectHandle> streams = page.getPageContents();
+  streams.insert(streams.begin(), SharedStream("q\n"));
+  streams.push_back(SharedStream("\nQ\n" + content));
+  page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newArray(streams));
 }
 
 std::string PageStamper::AddResource(QPDFPageObjectHelper& page, const std::string& category,

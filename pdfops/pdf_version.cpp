@@ -1,7 +1,9 @@
 // Reading declared PDF versions and finding transparency among a document's objects.
 #include "pdfops/pdf_version.h"
 
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -66,9 +68,13 @@ const TransparencyKey kTransparencyKeys[] = {
      }},
 };
 
-bool UsesTransparency(QPDFObjectHandle dictionary) {
-  for (const TransparencyKey& k : kTransparencyKeys)
-    if (dictionary.hasKey(k.key) && k.uses(dictionary.getKey(k.key))) return true;
+using Items = std::map<std::string, QPDFObjectHandle>;
+
+bool UsesTransparency(const Items& items) {
+  for (const TransparencyKey& k : kTransparencyKeys) {
+    auto found = items.find(k.key);
+    if (found != items.end() && k.uses(found->second)) return true;
+  }
   return false;
 }
 
@@ -93,7 +99,7 @@ bool HoldsTransparency(QPDF& pdf) {
   std::unordered_set<QPDFObjGen, ObjGenHash> seen;
   std::vector<QPDFObjectHandle> pending{pdf.getTrailer()};
   // Direct values are pushed only when they hold others; indirect ones once.
-  auto push = [&](QPDFObjectHandle value) {
+  auto push = [&](QPDFObjectHandle& value) {
     if (value.isIndirect() ? !seen.count(value.getObjGen())
                            : value.isDictionary() || value.isArray())
       pending.push_back(std::move(value));
@@ -104,10 +110,13 @@ bool HoldsTransparency(QPDF& pdf) {
     if (object.isIndirect() && !seen.insert(object.getObjGen()).second) continue;
     if (object.isStream()) object = object.getDict();
     if (object.isArray()) {
-      for (QPDFObjectHandle item : object.aitems()) push(std::move(item));
+      for (QPDFObjectHandle& item : object.getArrayAsVector()) push(item);
     } else if (object.isDictionary()) {
-      if (UsesTransparency(object)) return true;
-      for (auto item : object.ditems()) push(std::move(item.second));
+      Items items = object.getDictAsMap();
+      if (UsesTransparency(items)) return true;
+      // Content streams hold only their filters in their dictionaries.
+      for (auto& [key, value] : items)
+        if (key != "/Contents") push(value);
     }
   }
   return false;
