@@ -59,6 +59,11 @@ std::string TExpressionParser::LookupVariable(std::string_view key) {
   TVariable* variable = CalculatorManager != nullptr ? CalculatorManager->FindVariable(key) : nullptr;
   if (variable == nullptr) return "0";
   if (firstVariable_.Group.empty()) firstVariable_.CopyFrom(*variable);
+  // A value that is not a finite number ("INF" of a total beyond double in the project)
+  // stands for 0, as a variable that nobody published does: the project's data never
+  // makes a rule's text unreadable.
+  double value = 0;
+  if (!TryStrToFloat(variable->ValueText, value) || !std::isfinite(value)) return "0";
   return SubstitutionText(variable->ValueText);
 }
 

@@ -170,6 +170,19 @@ TEST_F(ParserTest, NegativeAndScientificValuesAreSubstitutedSoundly) {
   }
 }
 
+TEST_F(ParserTest, ValuesThatAreNotFiniteNumbersStandForZero) {
+  Publish("Q.I", "INF");
+  Publish("Q.M", "-INF");
+  Publish("Q.N", "NAN");
+  for (const char* text : {"[Q.I]+1", "[Q.M]+1", "1+[Q.N]", "([Q.I])*2+1"}) {
+    TExpressionParser parser;
+    parser.EvaluateExpression(text);
+    EXPECT_DOUBLE_EQ(parser.GetValue(), 1) << text << " -> " << parser.ExprText();
+    EXPECT_TRUE(parser.IsWellFormed()) << text << " -> " << parser.ExprText();
+    EXPECT_FALSE(parser.FirstVariable().Group.empty()) << text;
+  }
+}
+
 TEST_F(ParserTest, NestingLimit) {
   auto nested = [](int levels) {
     return std::string(static_cast<std::size_t>(levels), '(') + "1" +
