@@ -22,13 +22,24 @@ const char* OutFile() {
   return path.c_str();
 }
 
-void PrepareAndExport(const ReportDataSet& data, std::size_t* listBytes) {
-  Report r;
+namespace {
+void LoadBill(Report& r, const ReportDataSet& data) {
   r.loadFromBytes(BillTemplate(), "bill.fr3");
   r.bindDataSet("Dataset", const_cast<ReportDataSet*>(&data));
+}
+}  // namespace
+
+void Export(const ReportDataSet& data) {
+  Report r;
+  LoadBill(r, data);
+  ExportPdf(StreamedPages(r), OutFile());
+}
+
+std::size_t PrepareKept(const ReportDataSet& data) {
+  Report r;
+  LoadBill(r, data);
   r.prepare();
-  if (listBytes) *listBytes = r.prepared().displayListBytes();
-  ExportPdf(r.prepared(), OutFile());
+  return r.prepared().displayListBytes();
 }
 
 void DrawDirect(const ReportDataSet& data, int pages) {

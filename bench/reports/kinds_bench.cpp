@@ -265,7 +265,7 @@ void PrintTable() {
   std::printf("\nReport kinds against the 1,000-row reference (median runs of %s, ms)\n",
               Whole(static_cast<int>(Results()[0].runs.size())).c_str());
   if (direct > 0 && engine > 0)
-    std::printf("reference: engine prepare+export %s, direct QPainter %s, ratio %s (target <= 2)\n",
+    std::printf("reference: engine export %s, direct QPainter %s, ratio %s (target <= 2)\n",
                 Fixed(engine, 1).c_str(), Fixed(direct, 1).c_str(), Fixed(engine / direct, 2).c_str());
   std::printf("figure: (fill + prepare + export) / the direct drawing of the reference run after it,\n"
               "per 1,000 printed rows for GCLQD, GCLQDEX and JOINPSQD and for every kind that prints more\n"

@@ -1,4 +1,4 @@
-// Size accounting of the display lists.
+// Size accounting of the display lists and the count of live pages.
 #include "reports/engine/display_list.h"
 
 #include <set>
@@ -6,6 +6,13 @@
 #include <QTextDocument>
 
 namespace rpt {
+
+void LivePages::Add() noexcept {
+  int n = live_.fetch_add(1, std::memory_order_relaxed) + 1;
+  int seen = peak_.load(std::memory_order_relaxed);
+  while (n > seen && !peak_.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
+  }
+}
 
 std::size_t PreparedReport::displayListBytes() const {
   std::size_t bytes = sizeof(*this) + title.capacity() + fonts.capacity() * sizeof(QFont) +

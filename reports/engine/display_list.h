@@ -5,6 +5,7 @@
 // top-left corner; fonts are indexes into the prepared report's font table.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -67,9 +68,31 @@ struct DLRichText {
 
 using DLItem = std::variant<DLText, DLFrame, DLFill, DLImage, DLRichText>;
 
+// Counts the pages alive in the program (every PreparedPage, wherever it is kept) and
+// the most alive at once since resetPeak(), so that an output can be shown to hold a
+// bounded number of pages whatever the page count.
+class LivePages {
+ public:
+  LivePages() noexcept { Add(); }
+  LivePages(const LivePages&) noexcept { Add(); }
+  LivePages& operator=(const LivePages&) noexcept = default;
+  ~LivePages() { live_.fetch_sub(1, std::memory_order_relaxed); }
+
+  static int now() noexcept { return live_.load(std::memory_order_relaxed); }
+  static int peak() noexcept { return peak_.load(std::memory_order_relaxed); }
+  // Starts the peak again from the pages alive now.
+  static void resetPeak() noexcept { peak_.store(now(), std::memory_order_relaxed); }
+
+ private:
+  static void Add() noexcept;
+  static inline std::atomic<int> live_{0};
+  static inline std::atomic<int> peak_{0};
+};
+
 struct PreparedPage {
   double width = 0, height = 0;  // layout units
   std::vector<DLItem> items;     // in painting order
+  LivePages counted;
 };
 
 struct PreparedReport {

@@ -143,21 +143,35 @@ class Preparer : public CompileScope, public EvalContext {
  public:
   explicit Preparer(const Report& report) : report_(report) {}
 
+  // Lays the report out keeping every page.
   PreparedReport Run() {
-    for (const auto& [name, set] : report_.dataSets()) {
-      dsNames_.push_back(name);
-      ds_.push_back(set);
+    Compile();
+    if (twoPass_) knownTotal_ = Count();
+    keepPages_ = true;
+    LayOutAll();
+    if (!twoPass_) {
+      QString total = QString::number(pageNo_);
+      for (PreparedPage& page : out_.pages) FillPageCount(page, total);
     }
-    cur_.assign(ds_.size(), 0);
-    for (const PageSpec& p : report_.model().pages) pages_.push_back(CompilePage(p));
-    if (twoPass_) {
-      knownTotal_ = 0;
-      PreparedReport first = LayOutAll();
-      knownTotal_ = static_cast<int>(first.pages.size());
-    }
-    PreparedReport out = LayOutAll();
-    if (!twoPass_) FillPageCount(out);
-    return out;
+    return std::move(out_);
+  }
+
+  // Lays the report out keeping no page; returns the page count.
+  int CountPages() {
+    Compile();
+    return Count();
+  }
+
+  // Lays the report out handing each page to `sink` with `pageCount` as its total.
+  void Stream(int pageCount, PageSink& sink) {
+    Compile();
+    if (twoPass_)
+      knownTotal_ = pageCount;
+    else
+      markTotal_ = QString::number(pageCount);
+    keepPages_ = false;
+    sink_ = &sink;
+    LayOutAll();
   }
 
   // ---- CompileScope
@@ -318,10 +332,31 @@ class Preparer : public CompileScope, public EvalContext {
     for (auto& child : c.children) CompileBand(*child);
   }
 
+  void Compile() {
+    for (const auto& [name, set] : report_.dataSets()) {
+      dsNames_.push_back(name);
+      ds_.push_back(set);
+    }
+    cur_.assign(ds_.size(), 0);
+    for (const PageSpec& p : report_.model().pages) pages_.push_back(CompilePage(p));
+  }
+
+  // A layout pass that keeps no page; returns the page count. Texts that compute with
+  // the page count see 0, as in the first of two passes.
+  int Count() {
+    knownTotal_ = 0;
+    keepPages_ = false;
+    LayOutAll();
+    return pageNo_;
+  }
+
   // ---- Laying out
-  PreparedReport LayOutAll() {
+  // Lays every page out: kept in out_ with keepPages_, else each finished page goes to
+  // sink_ (when set) and is let go.
+  void LayOutAll() {
     out_ = PreparedReport();
     out_.title = report_.model().title;
+    out_.fonts = fonts_.fonts();
     pageNo_ = 0;
     for (Aggregate& a : aggs_) a.sum = 0, a.count = 0;
     indexes_.clear();
@@ -338,13 +373,11 @@ class Preparer : public CompileScope, public EvalContext {
         if (b->band->kind == BandKind::kReportSummary) Place(*b);
       FinishPage();
     }
-    out_.fonts = fonts_.fonts();
-    return std::move(out_);
   }
 
   void NewPage() {
     if (page_ != nullptr) FinishPage();
-    if (static_cast<int>(out_.pages.size()) >= kMaxPages)
+    if (pageNo_ >= kMaxPages)
       throw ReportError("报表页数超过了" + morvex::FormatGeneral(static_cast<double>(kMaxPages)) + "页！");
     const PageSpec& s = *spec_->spec;
     out_.pages.emplace_back();
@@ -385,6 +418,11 @@ class Preparer : public CompileScope, public EvalContext {
         y += img.height;
       }
     page_ = nullptr;
+    if (keepPages_) return;
+    PreparedPage& done = out_.pages.back();
+    if (!markTotal_.isEmpty()) FillPageCount(done, markTotal_);
+    if (sink_ != nullptr) sink_->take(done, pageNo_ - 1, out_.fonts);
+    out_.pages.pop_back();
   }
 
   void Emit(BandImage& img, double dx, double dy) {
@@ -750,19 +788,19 @@ class Preparer : public CompileScope, public EvalContext {
     img.items.push_back(DLImage{target, p.image});
   }
 
-  void FillPageCount(PreparedReport& out) {
-    QString total = QString::number(static_cast<int>(out.pages.size()));
-    FontCache& fonts = fonts_;
-    for (PreparedPage& page : out.pages)
-      for (DLItem& item : page.items) {
-        auto* t = std::get_if<DLText>(&item);
-        if (t == nullptr || !t->hasMark) continue;
-        t->text.replace(QChar(0xE000), total);
-        t->hasMark = false;
-        double w = fonts.width(t->font, t->text);
-        if (t->align == static_cast<std::uint8_t>(HAlign::kCenter)) t->x = (t->boxLeft + t->boxRight - w) / 2;
-        else if (t->align == static_cast<std::uint8_t>(HAlign::kRight)) t->x = t->boxRight - w;
-      }
+  // Puts `total` in place of the page-count marks of `page`, aligning each text anew.
+  void FillPageCount(PreparedPage& page, const QString& total) {
+    for (DLItem& item : page.items) {
+      auto* t = std::get_if<DLText>(&item);
+      if (t == nullptr || !t->hasMark) continue;
+      t->text.replace(QChar(0xE000), total);
+      t->hasMark = false;
+      double w = fonts_.width(t->font, t->text);
+      if (t->align == static_cast<std::uint8_t>(HAlign::kCenter))
+        t->x = (t->boxLeft + t->boxRight - w) / 2;
+      else if (t->align == static_cast<std::uint8_t>(HAlign::kRight))
+        t->x = t->boxRight - w;
+    }
   }
 
   const Report& report_;
@@ -782,7 +820,10 @@ class Preparer : public CompileScope, public EvalContext {
   int knownTotal_ = 0;
 
   // Laying out.
-  PreparedReport out_;
+  bool keepPages_ = true;
+  PageSink* sink_ = nullptr;
+  QString markTotal_;   // the page count put in place of the marks of each finished page
+  PreparedReport out_;  // the pages kept, or the page in hand
   PreparedPage* page_ = nullptr;
   CPage* spec_ = nullptr;
   bool firstOfSpec_ = true;
@@ -795,5 +836,11 @@ class Preparer : public CompileScope, public EvalContext {
 }  // namespace
 
 PreparedReport LayOut(const Report& report) { return Preparer(report).Run(); }
+
+int CountPages(const Report& report) { return Preparer(report).CountPages(); }
+
+void LayOutPages(const Report& report, int pageCount, PageSink& sink) {
+  Preparer(report).Stream(pageCount, sink);
+}
 
 }  // namespace rpt

@@ -14,4 +14,23 @@ inline constexpr int kMaxPages = 100000;
 // links, aggregates and the page count. Throws ReportError on failure.
 PreparedReport LayOut(const Report& report);
 
+// Receives the pages of a report as they are laid out, one at a time and in order.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // Takes page `index` (from 0), complete with its page numbers; its texts index
+  // `fonts`. The page is let go when the call returns.
+  virtual void take(const PreparedPage& page, int index, const std::vector<QFont>& fonts) = 0;
+};
+
+// Lays `report` out as LayOut does but lets each page go as soon as it is complete;
+// returns the page count. Throws as LayOut does.
+int CountPages(const Report& report);
+
+// Lays `report` out as LayOut does and hands each page to `sink` as soon as it is
+// complete, keeping none, so that memory holds one page whatever the page count.
+// `pageCount` is what CountPages gave for the report as it is now: the texts show it
+// as the total pages.
+void LayOutPages(const Report& report, int pageCount, PageSink& sink);
+
 }  // namespace rpt

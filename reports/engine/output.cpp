@@ -113,48 +113,60 @@ std::string InfoUpdate(const TailDevice& dev, const QString& title) {
 
 }  // namespace
 
-void PaintPages(QPagedPaintDevice& device, const PreparedReport& report) {
-  if (report.pages.empty()) return;
-  device.setPageLayout(LayoutOf(report.pages[0]));
-  QPainter painter;
-  if (!painter.begin(&device)) throw ReportError(msg::WriteFailed("", "无法开始绘制"));
-  double dpi = device.logicalDpiX();
-  for (std::size_t i = 0; i < report.pages.size(); ++i) {
-    if (i > 0) {
-      device.setPageLayout(LayoutOf(report.pages[i]));
-      device.newPage();
+void PaintPages(QPagedPaintDevice& device, const PageSource& pages) {
+  // Paints each page as it comes; the painter begins on the first.
+  class DeviceSink : public PageSink {
+   public:
+    explicit DeviceSink(QPagedPaintDevice& device) : device_(device) {}
+    void take(const PreparedPage& page, int index, const std::vector<QFont>& fonts) override {
+      device_.setPageLayout(LayoutOf(page));
+      if (index == 0) {
+        if (!painter_.begin(&device_)) throw ReportError(msg::WriteFailed("", "无法开始绘制"));
+        dpi_ = device_.logicalDpiX();
+      } else {
+        device_.newPage();
+      }
+      painter_.save();
+      ScaleToDevice(painter_, dpi_);
+      PaintPage(painter_, page, fonts);
+      painter_.restore();
     }
-    painter.save();
-    ScaleToDevice(painter, dpi);
-    PaintPage(painter, report, static_cast<int>(i));
-    painter.restore();
-  }
-  painter.end();
+    void end() {
+      if (painter_.isActive()) painter_.end();
+    }
+
+   private:
+    QPagedPaintDevice& device_;
+    QPainter painter_;
+    double dpi_ = 0;
+  } sink(device);
+  pages.run(sink);
+  sink.end();
 }
 
-void WritePdf(const PreparedReport& report, QIODevice& out) {
+void WritePdf(const PageSource& pages, QIODevice& out) {
   TailDevice tail(&out);
   tail.open(QIODevice::WriteOnly);
-  QString title = QString::fromStdString(report.title);
+  QString title = QString::fromStdString(pages.title());
   {
     QPdfWriter writer(&tail);
     writer.setResolution(1200);
     writer.setTitle(title);
     writer.setCreator(kPdfCreator);
     writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-    PaintPages(writer, report);
+    PaintPages(writer, pages);
   }
   std::string update = InfoUpdate(tail, title);
   if (!update.empty() && out.write(update.data(), static_cast<qint64>(update.size())) != static_cast<qint64>(update.size()))
     throw ReportError(msg::WriteFailed("", out.errorString().toStdString()));
 }
 
-void ExportPdf(const PreparedReport& report, const std::string& path) {
+void ExportPdf(const PageSource& pages, const std::string& path) {
   QString file = QString::fromStdString(path);
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly))
     throw ReportError(msg::WriteFailed(path, out.errorString().toStdString()));
-  WritePdf(report, out);
+  WritePdf(pages, out);
   if (!out.flush() || ::fsync(out.handle()) != 0 || !out.commit())
     throw ReportError(msg::WriteFailed(path, out.errorString().toStdString()));
 }
@@ -168,7 +180,7 @@ IPrintUi& CurrentPrintUi() {
 void InstallVirtualPrinter(IVirtualPrinter* printer) { g_virtualPrinter = printer; }
 IVirtualPrinter* CurrentVirtualPrinter() { return g_virtualPrinter; }
 
-bool Print(const PreparedReport& report, const PrintOptions& options, QPrinter* given) {
+bool Print(const PageSource& pages, const PrintOptions& options, QPrinter* given) {
   QPrinter own(QPrinter::HighResolution);
   QPrinter& printer = given ? *given : own;
   IVirtualPrinter* vp = g_virtualPrinter;
@@ -180,7 +192,7 @@ bool Print(const PreparedReport& report, const PrintOptions& options, QPrinter* 
       printer.setPrinterName(QString());
       printer.setOutputFormat(QPrinter::PdfFormat);
       if (!options.showDialog) {
-        vp->printJob(report);
+        vp->printJob(pages);
         return true;
       }
     } else if (!options.printerName.empty()) {
@@ -194,7 +206,7 @@ bool Print(const PreparedReport& report, const PrintOptions& options, QPrinter* 
   if (options.showDialog) {
     if (!CurrentPrintUi().execPrintDialog(printer)) return false;
     if (isVirtual(printer.printerName())) {
-      vp->printJob(report);
+      vp->printJob(pages);
       return true;
     }
   }
@@ -211,7 +223,7 @@ bool Print(const PreparedReport& report, const PrintOptions& options, QPrinter* 
       printer.setPrinterName(def.printerName());
     }
   }
-  PaintPages(printer, report);
+  PaintPages(printer, pages);
   return true;
 }
 

@@ -1,9 +1,10 @@
-// Output of prepared reports: PDF files and printers.
+// Output of reports: PDF files and printers, from the pages a preparation keeps or from
+// pages laid out while they are painted (StreamedPages).
 #pragma once
 
 #include <string>
 
-#include "reports/engine/display_list.h"
+#include "reports/engine/page_source.h"
 
 class QIODevice;
 class QPagedPaintDevice;
@@ -15,18 +16,19 @@ namespace rpt {
 inline constexpr const char* kPdfCreator = "morvex";
 
 // Paints every page on an open paged device (a QPdfWriter or a QPrinter), giving
-// each page its own paper size, without margins.
-void PaintPages(QPagedPaintDevice& device, const PreparedReport& report);
+// each page its own paper size, without margins. Painting begins with the first page:
+// when the pages fail before it (or there are none) the device is left untouched.
+void PaintPages(QPagedPaintDevice& device, const PageSource& pages);
 
-// Writes the prepared pages as PDF bytes to an open device (see ExportPdf).
-void WritePdf(const PreparedReport& report, QIODevice& out);
+// Writes the pages as PDF bytes to an open device (see ExportPdf).
+void WritePdf(const PageSource& pages, QIODevice& out);
 
-// Writes the prepared pages as a PDF file: fonts embedded, no outline, no
+// Writes the pages as a PDF file: fonts embedded, no outline, no
 // encryption, the report's title as Title and the program's name as Creator and
 // Author. No dialog and no progress. The file appears only when it is complete (a
 // temporary file in the same folder is renamed over it); on failure an existing file
 // is unchanged. Throws ReportError naming the file.
-void ExportPdf(const PreparedReport& report, const std::string& path);
+void ExportPdf(const PageSource& pages, const std::string& path);
 
 // What printing asks of a person: the print dialog. Installed by the program (a Qt
 // dialog) or by tests (scripted).
@@ -50,7 +52,7 @@ class IVirtualPrinter {
   virtual ~IVirtualPrinter() = default;
   virtual std::string printerName() const = 0;
   // Writes the pages as one print job; returns when the job is published.
-  virtual void printJob(const PreparedReport& report) = 0;
+  virtual void printJob(const PageSource& pages) = 0;
 };
 void InstallVirtualPrinter(IVirtualPrinter* printer);
 IVirtualPrinter* CurrentVirtualPrinter();
@@ -61,13 +63,13 @@ struct PrintOptions {
   int copies = 1;
 };
 
-// Prints the prepared pages. With `showDialog` the installed IPrintUi is asked first
+// Prints the pages. With `showDialog` the installed IPrintUi is asked first
 // (false when cancelled: nothing printed). The printer is the one the dialog chose,
 // else `printerName`, else the system's default; the virtual printer's name sends
 // the job to it. `printer`, when given, is used as it is (tests give a PDF-format
 // printer). With no printer installed the message "没有安装打印机！" is shown, nothing is
 // printed and the result is false. No progress window. Throws ReportError when the
 // named printer does not exist.
-bool Print(const PreparedReport& report, const PrintOptions& options, QPrinter* printer = nullptr);
+bool Print(const PageSource& pages, const PrintOptions& options, QPrinter* printer = nullptr);
 
 }  // namespace rpt

@@ -16,7 +16,10 @@ void ScaleToDevice(QPainter& painter, double dpi, double zoom) {
 
 void PaintPage(QPainter& painter, const PreparedReport& report, int index) {
   if (index < 0 || index >= static_cast<int>(report.pages.size())) return;
-  const PreparedPage& page = report.pages[static_cast<std::size_t>(index)];
+  PaintPage(painter, report.pages[static_cast<std::size_t>(index)], report.fonts);
+}
+
+void PaintPage(QPainter& painter, const PreparedPage& page, const std::vector<QFont>& fonts) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -28,7 +31,7 @@ void PaintPage(QPainter& painter, const PreparedReport& report, int index) {
   for (const DLItem& item : page.items) {
     if (const auto* t = std::get_if<DLText>(&item)) {
       if (t->font != currentFont) {
-        painter.setFont(report.fonts[t->font]);
+        painter.setFont(fonts[t->font]);
         currentFont = t->font;
       }
       if (t->color != currentColor) {

@@ -10,6 +10,8 @@ namespace rpt {
 // Paints page `index` of `report`. The painter's origin is the paper's top-left
 // corner and its unit one layout unit (callers scale by device dots / 720).
 void PaintPage(QPainter& painter, const PreparedReport& report, int index);
+// Paints `page`, whose texts index `fonts`, the same way.
+void PaintPage(QPainter& painter, const PreparedPage& page, const std::vector<QFont>& fonts);
 
 // Sets up `painter` on a device of `dpi` dots per inch so that PaintPage draws at
 // real size, times `zoom`.

@@ -14,7 +14,7 @@ namespace rpt {
 
 std::string SpoolPrinter::printerName() const { return PELORIN_PDF_PRINTER_NAME; }
 
-void SpoolPrinter::printJob(const PreparedReport& report) {
+void SpoolPrinter::printJob(const PageSource& pages) {
   std::string part;
   try {
     part = morvex::spool::CreateJobPart(folder_);
@@ -26,7 +26,7 @@ void SpoolPrinter::printJob(const PreparedReport& report) {
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     try {
       if (!ok) throw ReportError(msg::WriteFailed(part, file.errorString().toStdString()));
-      WritePdf(report, file);
+      WritePdf(pages, file);
       if (!file.flush()) throw ReportError(msg::WriteFailed(part, file.errorString().toStdString()));
     } catch (...) {
       file.close();

@@ -18,7 +18,7 @@ class SpoolPrinter : public IVirtualPrinter {
   // Renders the pages with QPdfWriter (fonts embedded) into a part file of the spool
   // and publishes it as "job-<pid>-<seq>.pdf" before returning. On failure no part
   // file is left and ReportError is thrown.
-  void printJob(const PreparedReport& report) override;
+  void printJob(const PageSource& pages) override;
 
   const std::string& folder() const { return folder_; }
   // The path of the last published job.

@@ -114,8 +114,7 @@ void TJBXXEXReport::ExportPdf(int index, IChildD* child) {
 }
 
 void TJBXXEXReport::PrintToPdfPrinter(int index, IChildD* child) {
-  RunOnPdfPrinter(index, [this] { frxReport.prepare(); },
-                  [this, child] { PrepareNotesReport(child, false); });
+  RunOnPdfPrinter(index, [this, child] { PrepareNotesReport(child, false); });
 }
 
 }  // namespace morvex

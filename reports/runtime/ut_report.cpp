@@ -134,16 +134,15 @@ void TReportBase::PreviewReport(IChildD*) {
 void TReportBase::ShowPreviewStep() { rpt::ShowPreview(frxReport); }
 
 void TReportBase::PrintStep() {
-  frxReport.prepare();
+  rpt::StreamedPages pages(frxReport);
   rpt::PrintOptions o;
   o.showDialog = frxReport.printDialog();
-  rpt::Print(frxReport.prepared(), o);
+  rpt::Print(pages, o);
 }
 
 void TReportBase::ExportStep(int index) {
   std::string part = PartFilePath(index);
-  frxReport.prepare();
-  rpt::ExportPdf(frxReport.prepared(), part);
+  rpt::ExportPdf(rpt::StreamedPages(frxReport), part);
   RecordPartFile(part);
 }
 
@@ -182,12 +181,9 @@ void TReportBase::DesignReport(IChildD*) {
   DesignStep();
 }
 
-void TReportBase::PrintToPdfPrinter(int index, IChildD*) {
-  RunOnPdfPrinter(index, [this] { frxReport.prepare(); });
-}
+void TReportBase::PrintToPdfPrinter(int index, IChildD*) { RunOnPdfPrinter(index); }
 
-void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& prepare,
-                                  const std::function<void()>& load) {
+void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& load) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   g_PdfPrinting = false;
@@ -209,7 +205,7 @@ void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& prepar
   helper.AddPrinterTask(spoolFile);
   helper.FReportIndex = index;
   std::string printer = helper.PrinterName();
-  prepare();
+  const rpt::StreamedPages pages(frxReport);
   struct Waiting {
     TPelorinPdfOperateHelper& h;
     ~Waiting() { h.EndWaiting(); }
@@ -218,7 +214,7 @@ void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& prepar
   rpt::PrintOptions o;
   o.printerName = printer;
   o.showDialog = false;
-  rpt::Print(frxReport.prepared(), o);
+  rpt::Print(pages, o);
   const auto limit = std::chrono::milliseconds(static_cast<long long>(g_TimeOut) * 1000);
   for (;;) {
     CurrentUi().ProcessEvents();

@@ -62,14 +62,13 @@ class TReportBase {
   // with `keepName`, takes the template path as the report's file name.
   void BindAndLoad(bool keepName);
   bool TemplateExists() const;
-  // The virtual-printer mode with `prepare` as the preparation step, for data classes
-  // that prepare their own way: every step of PrintToPdfPrinter. A `load`, when given,
+  // The virtual-printer mode: every step of PrintToPdfPrinter. A `load`, when given,
   // takes the place of binding, loading, watermark, variables and data.
-  void RunOnPdfPrinter(int index, const std::function<void()>& prepare,
-                       const std::function<void()>& load = {});
-  // The last steps of the run modes, after the data: show the preview; prepare and
-  // print (with the dialog as frxReport.printDialog() says); prepare and write PDF
-  // part `index`; prepare and open the designer.
+  void RunOnPdfPrinter(int index, const std::function<void()>& load = {});
+  // The last steps of the run modes, after the data: show the preview; print (with
+  // the dialog as frxReport.printDialog() says); write PDF part `index`; prepare and
+  // open the designer. Printing and writing lay the pages out while they are painted,
+  // holding one page at a time; the preview and the designer keep every page.
   void ShowPreviewStep();
   void PrintStep();
   void ExportStep(int index);

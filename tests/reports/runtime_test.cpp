@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "data/ut_Global.h"
 #include "platform/fs/atomic_file.h"
@@ -218,6 +219,58 @@ TEST_F(Runtime, VirtualPrinterRunsWriteTheirOwnParts) {
   int left = 0;
   for (auto& e : fs::directory_iterator(g_AppPath + "PrintSpool")) left += e.is_regular_file();
   EXPECT_EQ(left, 0) << "every job was delivered";
+}
+
+TEST_F(Runtime, PrintingAndExportingHoldOnePageAtATime) {
+  UseRealLibrary();
+  reports::initialise();
+  std::string tpl = WriteTemplate("长表",
+                                  kRows + "<Band kind=\"pageFooter\" height=\"8\">" +
+                                      Text("第[Page]页 共[TotalPages]页") + "</Band>",
+                                  "TEST", true);
+  TestReport::names.clear();
+  for (int i = 0; i < 400; ++i) TestReport::names.push_back("A" + std::to_string(i));
+  struct Mode {
+    const char* what;
+    std::function<void(TestReport&)> run;
+    std::string file;
+  } modes[] = {
+      {"ExportPdf", [](TestReport& r) { r.ExportPdf(10, nullptr); }, PartFile(10)},
+      {"PrintReport", [](TestReport& r) { r.PrintReport(0, nullptr); }, printUi_.file},
+      {"PrintToPdfPrinter", [](TestReport& r) { r.PrintToPdfPrinter(11, nullptr); }, PartFile(11)},
+  };
+  for (const Mode& m : modes) {
+    TestReport report;
+    report.SetTemplate(tpl, db_.get());
+    const int before = rpt::LivePages::now();
+    rpt::LivePages::resetPeak();
+    m.run(report);
+    EXPECT_LE(rpt::LivePages::peak() - before, 1) << m.what << ": one page in hand at a time";
+    const int pages = PdfPages(m.file);
+    EXPECT_EQ(pages, 11) << m.what;
+    std::string last = rpt::test::Run("pdftotext -f 11 -l 11 " + rpt::test::Quote(m.file) + " -");
+    EXPECT_NE(last.find("第11页 共11页"), std::string::npos) << m.what << ": " << last;
+    EXPECT_NE(last.find("行A399"), std::string::npos) << m.what;
+  }
+  EXPECT_TRUE(ui_->Messages().empty()) << ::testing::PrintToString(ui_->Messages());
+}
+
+TEST_F(Runtime, AReportThatFailsOnALatePagePrintsAndWritesNothing) {
+  std::string tpl =
+      WriteTemplate("后页出错", "<Band kind=\"masterData\" height=\"7\" dataset=\"Dataset\">" +
+                                    Text("[1 / (Page - 3)]",
+                                         "name=\"Late\" left=\"0\" top=\"0\" "
+                                         "width=\"50\" height=\"7\"") +
+                                    "</Band>");
+  TestReport::names.assign(200, "行");
+  TestReport report;
+  report.SetTemplate(tpl, db_.get());
+  EXPECT_THROW(report.PrintReport(0, nullptr), rpt::ReportError);
+  EXPECT_EQ(printUi_.asked, 0) << "the error comes before the printer is asked for";
+  EXPECT_FALSE(fs::exists(printUi_.file));
+  EXPECT_THROW(report.ExportPdf(12, nullptr), rpt::ReportError);
+  EXPECT_FALSE(fs::exists(PartFile(12)));
+  EXPECT_TRUE(RecordedPartFiles().empty());
 }
 
 TEST_F(Runtime, AFailedCopyEndsTheWaitAtOnceWithTheError) {
