@@ -35,15 +35,16 @@ function(morvex_shared_object target file_name)
 endfunction()
 
 # morvex_add_test(<name> SOURCES ... LIBS ... [QT])
-# One GoogleTest executable registered with CTest. Tests find the program folder,
-# the source tree and the fixtures through compile definitions. QT tests run on the
-# offscreen platform.
+# One GoogleTest executable registered with CTest, linked with the shared test support.
+# Tests find the program folder, the source tree and the fixtures through compile
+# definitions. QT tests run on the offscreen platform.
 set(MORVEX_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp" CACHE INTERNAL "")
 function(morvex_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} morvex_test_support GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     MORVEX_PROGRAM_DIR="${MORVEX_PROGRAM_DIR}/"
     MORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}/"

@@ -21,19 +21,9 @@
 #include "import/u_Import.h"
 #include "import/u_mxDataProvider.h"
 #include "platform/ui/iui.h"
+#include "tests/support/null_ui.h"
 
 namespace {
-
-// Nobody watches the progress.
-class SilentUi final : public morvex::IUi {
- public:
-  int ShowMessage(morvex::MsgKind, const std::string&, const std::string&) override { return morvex::kIdOk; }
-  void ShowProgress(const std::string&, int, bool) override {}
-  void SetProgressText(const std::string&) override {}
-  void StepProgress(int) override {}
-  void CloseProgress() override {}
-  void ProcessEvents() override {}
-};
 
 // The scratch folder of the run: the library's log, the temporary database and the
 // project's container file (never written) live there.
@@ -43,7 +33,7 @@ const std::string& Scratch() {
     std::string path = mkdtemp(pattern) ? std::string(pattern) + "/" : std::string("/tmp/");
     morvex::exchange::testing::SetProgramFolder(path);
     morvex::InitGlobals(path);
-    static SilentUi ui;
+    static morvex::testsupport::NullUi ui;  // nobody watches the progress
     morvex::InstallUi(&ui);
     return path;
   }();

@@ -31,6 +31,7 @@
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/iui.h"
+#include "tests/support/null_ui.h"
 
 namespace {
 
@@ -59,20 +60,6 @@ constexpr const char* kRules[] = {
 
 std::string N(double v) { return FormatGeneral(v); }
 void Say(const std::string& s) { std::fputs((s + "\n").c_str(), stdout); }
-
-// A user interface that shows nothing.
-class QuietUi : public morvex::IUi {
- public:
-  int ShowMessage(morvex::MsgKind, const std::string& text, const std::string&) override {
-    std::fputs(("message: " + text + "\n").c_str(), stderr);
-    return morvex::kIdOk;
-  }
-  void ShowProgress(const std::string&, int, bool) override {}
-  void SetProgressText(const std::string&) override {}
-  void StepProgress(int) override {}
-  void CloseProgress() override {}
-  void ProcessEvents() override {}
-};
 
 // The program folder of the project of `rows` rows.
 std::string AppPath(int rows) { return g_root + "p" + N(rows) + "/"; }
@@ -221,7 +208,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/morvex-check-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   g_root = std::string(pattern) + "/";
-  QuietUi ui;
+  morvex::testsupport::NullUi ui;
   morvex::InstallUi(&ui);
   for (int rows : kSizes) Prepare(rows);
   for (int rows : kSizes) PrepareShipped(rows);

@@ -28,21 +28,12 @@
 #include "import/u_mxDataProvider.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/iui.h"
+#include "tests/support/null_ui.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using morvex::FormatGeneral;
-
-class SilentUi final : public morvex::IUi {
- public:
-  int ShowMessage(morvex::MsgKind, const std::string&, const std::string&) override { return morvex::kIdOk; }
-  void ShowProgress(const std::string&, int, bool) override {}
-  void SetProgressText(const std::string&) override {}
-  void StepProgress(int) override {}
-  void CloseProgress() override {}
-  void ProcessEvents() override {}
-};
 
 std::string g_root;        // the generated file, the project and its saved copies
 std::string g_file;        // the generated exchange file
@@ -140,7 +131,7 @@ int main(int argc, char** argv) {
   g_root = morvex::bench::MakeScratchFolder("morvex-import-bench");
   if (g_root.empty()) return 1;
   morvex::InitGlobals(fs::read_symlink("/proc/self/exe").parent_path().string() + "/");
-  static SilentUi ui;
+  static morvex::testsupport::NullUi ui;
   morvex::InstallUi(&ui);
 
   g_file = g_root + "bench.招标清单";

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "app/ui/application.h"
-#include "platform/ui/scripted_ui.h"
+#include "tests/support/scripted_ui.h"
 
 namespace morvex {
 namespace {
@@ -22,7 +22,7 @@ class Thrower : public QObject {
 };
 
 TEST(ApplicationTest, ErrorFromAnEventHandlerShowsTheMessageAndTheLoopGoesOn) {
-  ScriptedUi ui;
+  testsupport::ScriptedUi ui;
   InstallUi(&ui);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -34,8 +34,8 @@ TEST(ApplicationTest, ErrorFromAnEventHandlerShowsTheMessageAndTheLoopGoesOn) {
   QCoreApplication::processEvents();
 
   ASSERT_EQ(ui.Calls().size(), 2u);
-  for (const ScriptedUi::Call& call : ui.Calls()) {
-    EXPECT_EQ(call.kind, ScriptedUi::Call::kMessage);
+  for (const testsupport::ScriptedUi::Call& call : ui.Calls()) {
+    EXPECT_EQ(call.kind, testsupport::ScriptedUi::Call::kMessage);
     EXPECT_EQ(call.msgKind, MsgKind::kInfo);
     EXPECT_EQ(call.text, "软件发生一个异常，请重新尝试。如果问题还存在，请与软件供应商联系！");
     EXPECT_EQ(call.caption, "提示");

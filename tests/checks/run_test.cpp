@@ -19,6 +19,7 @@ using testsupport::AddBill;
 using testsupport::AddSummary;
 using testsupport::FakeChild;
 using testsupport::ReadBytes;
+using testsupport::ScriptedUi;
 
 class RunTest : public EngineTest {
  protected:

@@ -142,7 +142,7 @@ TEST_F(MessageBoxTest, EachBoxAsksTheInstalledUiWithItsKind) {
                            MsgKind::kYesNo};
   const char* texts[] = {"已完成", "继续吗？", "是否保存 [x] 工程？", "确定删除？"};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(calls[i].kind, ScriptedUi::Call::kMessage);
+    EXPECT_EQ(calls[i].kind, testsupport::ScriptedUi::Call::kMessage);
     EXPECT_EQ(calls[i].msgKind, kinds[i]);
     EXPECT_EQ(calls[i].text, texts[i]);
   }

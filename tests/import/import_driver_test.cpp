@@ -15,7 +15,7 @@ namespace morvex::importtest {
 namespace {
 
 namespace fs = std::filesystem;
-using Call = ScriptedUi::Call;
+using Call = testsupport::ScriptedUi::Call;
 
 const std::string kStandins = IMPORT_STANDIN_DIR;
 const std::string kF1Tables = std::string(MORVEX_SOURCE_DIR) + "tests/import/data/F1_tables.txt";

@@ -21,7 +21,7 @@ namespace morvex::importtest {
 namespace {
 
 namespace fs = std::filesystem;
-using Call = ScriptedUi::Call;
+using Call = testsupport::ScriptedUi::Call;
 
 const std::string kF1 = std::string(MORVEX_FIXTURES_DIR) + "exchange/F1.招标清单";
 constexpr double kEmpty = NullInteger;  // the empty number of new records

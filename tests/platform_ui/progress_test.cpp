@@ -6,7 +6,7 @@
 
 #include "data/u_Progress.h"
 #include "platform/ui/progress_model.h"
-#include "platform/ui/scripted_ui.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/scripted_ui_fixture.h"
 
 namespace morvex {
@@ -25,7 +25,7 @@ class ProgressTest : public testsupport::ScriptedUiTest {
   }
   int ProcessEventsCalls() const {
     int n = 0;
-    for (const auto& call : ui.Calls()) n += call.kind == ScriptedUi::Call::kProcessEvents;
+    for (const auto& call : ui.Calls()) n += call.kind == testsupport::ScriptedUi::Call::kProcessEvents;
     return n;
   }
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui/iui.h"
-#include "platform/ui/scripted_ui.h"
+#include "tests/support/scripted_ui.h"
 
 namespace morvex::testsupport {
 

@@ -20,7 +20,7 @@
 #include "data/uMXData.h"
 #include "data/ut_Global.h"
 #include "platform/ini/ini_file.h"
-#include "platform/ui/scripted_ui.h"
+#include "tests/support/scripted_ui.h"
 #include "reports/kinds/check_report.h"
 #include "reports/runtime/part_files.h"
 #include "reports/runtime/ut_reportfactory.h"
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   const std::string out = fs::absolute(argv[1]).string() + "/";
   const bool empty = argc > 2 && std::string(argv[2]) == "--empty";
   testsupport::TempDir dir;
-  ScriptedUi ui;
+  testsupport::ScriptedUi ui;
   InstallUi(&ui);
   InitGlobals(dir.path() + "app/");
   fs::create_directories(g_AppPath);

@@ -1,9 +1,9 @@
 // A scripted IUi that records calls and answers questions from a queue.
-#include "platform/ui/scripted_ui.h"
+#include "tests/support/scripted_ui.h"
 
 #include <stdexcept>
 
-namespace morvex {
+namespace morvex::testsupport {
 
 ScriptedUi::ScriptedUi()
     : unanswered_([](const std::string& text) {
@@ -77,4 +77,4 @@ void ScriptedUi::ProcessEvents() {
   for (auto& action : due) action();
 }
 
-}  // namespace morvex
+}  // namespace morvex::testsupport

@@ -10,7 +10,7 @@
 #include "platform/ui/iui.h"
 #include "platform/ui/progress_model.h"
 
-namespace morvex {
+namespace morvex::testsupport {
 
 class ScriptedUi : public IUi {
  public:
@@ -63,4 +63,4 @@ class ScriptedUi : public IUi {
   ProgressModel progress_;
 };
 
-}  // namespace morvex
+}  // namespace morvex::testsupport

@@ -7,13 +7,13 @@
 
 #include "data/u_Progress.h"
 #include "data/ut_Pubfun.h"
-#include "platform/ui/scripted_ui.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/scripted_ui_fixture.h"
 
-namespace morvex {
+namespace morvex::testsupport {
 namespace {
 
-using ScriptedUiQuestionTest = testsupport::ScriptedUiTest;
+using ScriptedUiQuestionTest = ScriptedUiTest;
 
 TEST_F(ScriptedUiQuestionTest, RecordsTheQuestionAndReturnsTheScriptedAnswers) {
   const std::string text = "是否保存 [x] 工程？";
@@ -82,7 +82,7 @@ TEST(ScriptedUiEventsTest, RunsAnActionAtTheNthProcessEvents) {
 }
 
 TEST(ScriptedUiEventsTest, AClickArrivesInTheMiddleOfALongOperation) {
-  testsupport::InstalledScriptedUi installed;
+  InstalledScriptedUi installed;
   ScriptedUi& ui = installed.ui();
   int stepsBeforeClick = -1;
   int steps = 0;
@@ -94,4 +94,4 @@ TEST(ScriptedUiEventsTest, AClickArrivesInTheMiddleOfALongOperation) {
 }
 
 }  // namespace
-}  // namespace morvex
+}  // namespace morvex::testsupport
