@@ -27,6 +27,7 @@
 #include "bench/container_project_generator.h"
 #include "data/uMXData.h"
 #include "platform/text/number_format.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -228,9 +229,8 @@ int ChildMain(const std::string& what, const std::string& path) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strncmp(argv[1], "--child=", 8) == 0) return ChildMain(argv[1] + 8, argv[2]);
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "morvex-container-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) Die("mkdtemp failed");
-  g_root = pattern + "/";
+  const morvex::testsupport::TempDir scratch;
+  g_root = scratch.path();
 
   const double fileMb = static_cast<double>(morvex::bench::ContainerBenchFileSize()) / 1e6;
   Say("Peak memory in child processes (file " + N(static_cast<double>(morvex::bench::ContainerBenchFileSize())) +
@@ -261,6 +261,5 @@ int main(int argc, char** argv) {
   Say("  peak memory of the save " + N(std::round(saveMb)) + " MB = " + ratio(saveMb, fileMb) +
       " x the file; of the load " + N(std::round(loadMb)) + " MB = " + ratio(loadMb, fileMb) +
       " x the file (a plain read kept in memory: " + N(std::round(readMb)) + " MB)");
-  std::filesystem::remove_all(g_root);
   return 0;
 }

@@ -25,16 +25,17 @@
 #include "data/u_ZIP.h"
 #include "data/ut_Global.h"
 #include "platform/text/number_format.h"
+#include "tests/support/shell_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using morvex::FormatGeneral;
+using morvex::testsupport::ShellQuote;
 
 std::string g_root;                     // the benchmark's temporary folder
 std::map<std::string, double> g_best;   // fastest run of each benchmark, seconds
 const char* const kMembers = "ATemp.zb ATemp.tb FLSZ.ini ATemp.arr ATemp.dat ZB.xml";
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 void Run(const std::string& command) {
   if (std::system(command.c_str()) != 0) {
@@ -86,7 +87,7 @@ void BM_ZipPack(benchmark::State& state) {
   const std::string out = g_root + "zip/";
   Measure(state, "zip -6", [&] { EmptyFolder(out); },
           [&] {
-            Run("cd " + Quote(morvex::g_TempDir) + " && zip -6 -q " + Quote(out + "p.zip") + " " + kMembers);
+            Run("cd " + ShellQuote(morvex::g_TempDir) + " && zip -6 -q " + ShellQuote(out + "p.zip") + " " + kMembers);
             FsyncFile(out + "p.zip");
           });
 }
@@ -102,7 +103,7 @@ void BM_UnpackProject(benchmark::State& state) {
 void BM_Unzip(benchmark::State& state) {
   const std::string dest = g_root + "unzip/";
   Measure(state, "unzip", [&] { EmptyFolder(dest); },
-          [&] { Run("unzip -q -o " + Quote(g_root + "zip/p.zip") + " -d " + Quote(dest)); });
+          [&] { Run("unzip -q -o " + ShellQuote(g_root + "zip/p.zip") + " -d " + ShellQuote(dest)); });
 }
 
 void PrintNote() {
@@ -136,10 +137,8 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
 
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/morvex-package-bench-XXXXXX";
-  if (::mkdtemp(base.data()) == nullptr) return 1;
-  g_root = base + "/";
+  const morvex::testsupport::TempDir scratch;
+  g_root = scratch.path();
   morvex::InitGlobals(g_root + "app/");
   std::filesystem::create_directories(morvex::g_TempDir);
   morvex::bench::GenerateWorkingFolder(morvex::g_TempDir, datMb * 1000 * 1000);
@@ -152,6 +151,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintNote();
-  std::filesystem::remove_all(g_root);
   return 0;
 }

@@ -5,7 +5,6 @@
 // and a nature. No check may raise, crash or overflow on any loaded project.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "data/ut_Global.h"
 #include "fuzz/memory_input_file.h"
 #include "tests/support/fake_child.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -29,10 +29,7 @@ using morvex::fuzz::InputFile;
 // The engine, the shipped rules and the project window, made once.
 struct Checks {
   Checks() {
-    char pattern[] = "/tmp/morvex-check-fuzz-XXXXXX";
-    Check(mkdtemp(pattern) != nullptr);
-    folder = std::string(pattern) + "/";
-    morvex::InitGlobals(folder);  // the log of a failed walk goes here
+    morvex::InitGlobals(folder.path());  // the log of a failed walk goes here
     engine.Install();
     rules = morvex::TCheckRW::LoadCheckConfig(std::string(MORVEX_SOURCE_DIR) +
                                               "resources/Rule/投标/CheckConfig.XML");
@@ -44,11 +41,6 @@ struct Checks {
     child.category = "类别";
     child.nature = "性质";
   }
-  ~Checks() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-
   void Run(const std::string& type, morvex::TMXDataBase& db) {
     morvex::TCheckConfigItem item{type, "核对", "", true, type};
     Run(item, db);
@@ -58,7 +50,7 @@ struct Checks {
     check->DoCheck(db, progress);
   }
 
-  std::string folder;
+  morvex::testsupport::TempDir folder;
   morvex::TCheckEngine engine;
   std::unique_ptr<morvex::TCheckRW> rules;
   std::vector<const morvex::TCheckConfigItem*> expressions;

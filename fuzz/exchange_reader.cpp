@@ -2,8 +2,6 @@
 // when they load, read by all 18 section importers into an in-memory temporary
 // database over a project without rows; the read ends only on a row the database
 // refuses.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 #include "exchange/exchange_file.h"
 #include "exchange/section_import.h"
 #include "exchange/temp_database.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -38,13 +37,11 @@ class EmptyProvider final : public morvex::IDataProvider {
 #undef EMPTY_FILL
 };
 
-// The log of refused rows goes to a folder of its own.
+// The log of refused rows goes to a folder of its own, removed when the run ends.
 void UseScratchFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  char pattern[] = "/tmp/morvex-exchange-fuzz-XXXXXX";
-  if (mkdtemp(pattern)) morvex::exchange::testing::SetProgramFolder(std::string(pattern) + "/");
+  static const morvex::testsupport::TempDir scratch;
+  static const bool done = (morvex::exchange::testing::SetProgramFolder(scratch.path()), true);
+  (void)done;
 }
 
 }  // namespace

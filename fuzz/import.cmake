@@ -2,5 +2,5 @@
 # library's reader and section import, then the 21 import steps in both modes.
 morvex_fuzz_target(import_merge
   SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/import_merge.cpp"
-  LIBS morvex_exchange morvex_import morvex_test_support
+  LIBS morvex_exchange morvex_import
   CORPUS import_merge)

@@ -3,8 +3,6 @@
 // small project through the real provider), then the 21 import steps into that project
 // in tender mode and again in bid mode. Errors with a message are the expected answer
 // to a bad file; crashes and sanitizer reports are not.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,6 +20,7 @@
 #include "import/u_mxDataProvider.h"
 #include "platform/ui/iui.h"
 #include "tests/support/null_ui.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ namespace {
 // project's container file (never written) live there.
 const std::string& Scratch() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/morvex-import-fuzz-XXXXXX";
-    std::string path = mkdtemp(pattern) ? std::string(pattern) + "/" : std::string("/tmp/");
+    static const morvex::testsupport::TempDir scratch;  // removed when the run ends
+    const std::string path = scratch.path();
     morvex::exchange::testing::SetProgramFolder(path);
     morvex::InitGlobals(path);
     static morvex::testsupport::NullUi ui;  // nobody watches the progress

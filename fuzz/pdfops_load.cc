@@ -13,16 +13,18 @@
 #include "pdfops/outline.h"
 #include "pdfops/pdf_version.h"
 #include "pdfops/watermark.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-// The log and the fonts of the fuzz process: a private log folder, the shipped alias.
+// The log and the fonts of the fuzz process: a private log folder, removed when the run
+// ends, and the shipped alias.
 void SetUpOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  char folder[] = "/tmp/pdfops-fuzz-log-XXXXXX";
-  if (mkdtemp(folder)) morvex::pdfops::SetLogFolder(std::string(folder) + "/");
+  static const morvex::testsupport::TempDir logFolder;
+  morvex::pdfops::SetLogFolder(logFolder.path());
   morvex::pdfops::SetFontAliasFile(MORVEX_FONT_ALIAS_FILE);
 }
 

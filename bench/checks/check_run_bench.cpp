@@ -32,6 +32,7 @@
 #include "platform/text/number_format.h"
 #include "platform/ui/iui.h"
 #include "tests/support/null_ui.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -205,9 +206,8 @@ std::string Ratio(double a, double b) { return N(std::round(a / b * 100) / 100);
 }  // namespace
 
 int main(int argc, char** argv) {
-  char pattern[] = "/tmp/morvex-check-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 1;
-  g_root = std::string(pattern) + "/";
+  const morvex::testsupport::TempDir scratch;
+  g_root = scratch.path();
   morvex::testsupport::NullUi ui;
   morvex::InstallUi(&ui);
   for (int rows : kSizes) Prepare(rows);
@@ -238,7 +238,5 @@ int main(int argc, char** argv) {
         " (target at most 2.2); findings " + N(g_shippedFindings[kind]));
   }
   morvex::InstallUi(nullptr);
-  std::error_code ec;
-  std::filesystem::remove_all(g_root, ec);
   return 0;
 }

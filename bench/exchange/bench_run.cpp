@@ -1,7 +1,6 @@
-// The command line, scratch folder and timing shared by the exchange and import benchmarks.
+// The command line and timing shared by the exchange and import benchmarks.
 #include "bench/exchange/bench_run.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,12 +30,6 @@ std::vector<char*> TakeMegabytesOption(int argc, char** argv, std::size_t& megab
     args.push_back(argv[i]);
   }
   return args;
-}
-
-std::string MakeScratchFolder(const std::string& prefix) {
-  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return std::string();
-  return pattern + "/";
 }
 
 void TimeOnce(benchmark::State& state, const std::string& name, const std::function<void()>& run) {

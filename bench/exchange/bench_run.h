@@ -1,5 +1,5 @@
-// What the exchange and import benchmarks share: the command line, the scratch
-// folder, the timing of one run and the fastest time of each step.
+// What the exchange and import benchmarks share: the command line, the timing of one
+// run and the fastest time of each step.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,10 +14,6 @@ namespace morvex::bench {
 // Takes "--mb N" out of the command line into `megabytes` (left as it is when N is
 // not a positive number) and returns the other arguments for benchmark::Initialize.
 std::vector<char*> TakeMegabytesOption(int argc, char** argv, std::size_t& megabytes);
-
-// Makes a new folder "/tmp/<prefix>-XXXXXX" and returns its path with a trailing
-// '/', or an empty string when it cannot be made.
-std::string MakeScratchFolder(const std::string& prefix);
 
 // Runs `run` once after sync(2), so that no earlier run's writing is still under
 // way, gives its wall time to `state` as the iteration's manual time and keeps the

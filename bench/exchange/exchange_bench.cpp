@@ -26,6 +26,7 @@
 #include "platform/fs/atomic_file.h"
 #include "platform/text/number_format.h"
 #include "shared/exchange_schema.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -179,8 +180,8 @@ void CloseNote() {
 
 int main(int argc, char** argv) {
   std::vector<char*> args = morvex::bench::TakeMegabytesOption(argc, argv, g_megabytes);
-  g_root = morvex::bench::MakeScratchFolder("morvex-exchange-bench");
-  if (g_root.empty()) return 1;
+  const morvex::testsupport::TempDir scratch;
+  g_root = scratch.path();
   ex::testing::SetProgramFolder(g_root);
 
   int count = static_cast<int>(args.size());
@@ -196,6 +197,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   CloseNote();
-  std::filesystem::remove_all(g_root);
   return 0;
 }

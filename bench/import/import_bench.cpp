@@ -29,6 +29,7 @@
 #include "platform/text/number_format.h"
 #include "platform/ui/iui.h"
 #include "tests/support/null_ui.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -128,8 +129,8 @@ void CloseNote() {
 
 int main(int argc, char** argv) {
   std::vector<char*> args = morvex::bench::TakeMegabytesOption(argc, argv, g_megabytes);
-  g_root = morvex::bench::MakeScratchFolder("morvex-import-bench");
-  if (g_root.empty()) return 1;
+  const morvex::testsupport::TempDir scratch;
+  g_root = scratch.path();
   morvex::InitGlobals(fs::read_symlink("/proc/self/exe").parent_path().string() + "/");
   static morvex::testsupport::NullUi ui;
   morvex::InstallUi(&ui);
@@ -155,6 +156,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   CloseNote();
   g_project.reset();
-  fs::remove_all(g_root);
   return 0;
 }

@@ -29,22 +29,18 @@
 #include "pdfops/utf.h"
 #include "platform/text/number_format.h"
 #include "shared/pelorin_pdf_operate.h"
+#include "tests/support/shell_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace morvex::pdfops;
+using morvex::testsupport::ShellQuote;
 
 constexpr int kMergeFiles = 200;
 constexpr int kPagesPerFile = 5;
 constexpr int kLargePages = 1000;
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  quoted += text;
-  quoted += '\'';
-  return quoted;
-}
 
 void Run(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
@@ -52,7 +48,8 @@ void Run(const std::string& command) {
 
 // The inputs, the loaded library and the qpdf stamp, made once.
 struct Inputs {
-  std::string folder;
+  morvex::testsupport::TempDir scratch;
+  std::string folder = scratch.path();
   std::vector<std::string> files;
   std::string large;
   std::string stamp;
@@ -62,9 +59,6 @@ struct Inputs {
   PelorinLastErrorFn lastError = nullptr;
 
   Inputs() {
-    std::string tmpl = (fs::temp_directory_path() / "pdfops-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    folder = tmpl + "/";
     files = bench::WriteSmallPdfs(folder, kMergeFiles, kPagesPerFile);
     large = folder + "large.pdf";
     bench::WriteLargePdf(large, kLargePages);
@@ -91,7 +85,6 @@ struct Inputs {
   }
   ~Inputs() {
     if (library) dlclose(library);
-    fs::remove_all(folder);
   }
 };
 
@@ -111,7 +104,7 @@ void StartRound(benchmark::State& state) {
 
 // `command`, then its output and the folder flushed to disk, as the library does.
 std::string Synced(const std::string& command, const std::string& out, const std::string& folder) {
-  return command + " && sync " + Quote(out) + " " + Quote(folder);
+  return command + " && sync " + ShellQuote(out) + " " + ShellQuote(folder);
 }
 
 void BM_MergeLibrary(benchmark::State& state) {
@@ -130,10 +123,10 @@ std::string MergeCommand(const Inputs& in, const std::string& options) {
   std::string command = "qpdf --empty --pages";
   for (const std::string& f : in.files) {
     command += ' ';
-    command += Quote(f);
+    command += ShellQuote(f);
   }
   const std::string out = in.folder + "merged-tool.pdf";
-  return Synced(command + " -- " + Quote(out) + options, out, in.folder);
+  return Synced(command + " -- " + ShellQuote(out) + options, out, in.folder);
 }
 
 void RunCommand(benchmark::State& state, const std::string& command) {
@@ -169,7 +162,7 @@ void BM_WatermarkLibrary(benchmark::State& state) {
 void BM_WatermarkQpdfRewrite(benchmark::State& state) {
   Inputs& in = Shared();
   const std::string out = in.folder + "rewritten-tool.pdf";
-  RunCommand(state, Synced("qpdf " + Quote(in.large) + " " + Quote(out), out, in.folder));
+  RunCommand(state, Synced("qpdf " + ShellQuote(in.large) + " " + ShellQuote(out), out, in.folder));
 }
 
 // The same rewrite by qpdf in this process, written and flushed as the library writes
@@ -200,8 +193,8 @@ void BM_WatermarkRewriteInProcess(benchmark::State& state) {
 void BM_WatermarkQpdfOverlay(benchmark::State& state) {
   Inputs& in = Shared();
   const std::string out = in.folder + "stamped-tool.pdf";
-  RunCommand(state, Synced("qpdf " + Quote(in.large) + " --overlay " + Quote(in.stamp) +
-                               " --repeat=1 -- " + Quote(out),
+  RunCommand(state, Synced("qpdf " + ShellQuote(in.large) + " --overlay " + ShellQuote(in.stamp) +
+                               " --repeat=1 -- " + ShellQuote(out),
                            out, in.folder));
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/uMXData.h"
 #include "tests/data/table_test_support.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvex {
@@ -124,13 +125,10 @@ TEST_F(ContainerFile, OutsideDumpOfASubEntry) {
   TMXDataBase db(Path());
   FillBill(*db.JZGC().Items(db.JZGC().Add()), 3, 2, 1);
   db.SaveAll();
-  const std::string cmd = "od -A d -t x1 -j 6956 -N 48 '" + Path() + "'";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  ASSERT_EQ(pclose(p), 0);
+  const testsupport::CommandResult od =
+      testsupport::RunShell("od -A d -t x1 -j 6956 -N 48 " + testsupport::ShellQuote(Path()));
+  ASSERT_EQ(od.exitCode, 0) << od.output;
+  const std::string& out = od.output;
   EXPECT_NE(out.find("0006956 04 5a 4d 51 46 00 00 00"), std::string::npos) << out;
   EXPECT_NE(out.find("0006988 2c 1b 00 00 00 00 00 00 20 0a 00 00 00 00 00 00"),
             std::string::npos)

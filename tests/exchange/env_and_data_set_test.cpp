@@ -27,9 +27,9 @@ TEST(ExchangeSettings, HasBRateValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini ? c.ini : "(no file)");
-    TempFolder folder;
+    testsupport::TempDir folder;
     ex::testing::SetProgramFolder(folder.path());
-    if (c.ini) WriteFile(folder.path() + "MORVEXDLL.ini", c.ini);
+    if (c.ini) testsupport::WriteBytes(folder.path() + "MORVEXDLL.ini", c.ini);
     ex::ReadExchangeSettings();
     EXPECT_EQ(ex::HasBRate(), c.expected);
   }
@@ -37,12 +37,12 @@ TEST(ExchangeSettings, HasBRateValues) {
 }
 
 TEST(ExchangeLog, LinesAreAppendedInGbk) {
-  TempFolder folder;
+  testsupport::TempDir folder;
   ex::testing::SetProgramFolder(folder.path());
-  WriteFile(folder.path() + "MORVEXLog.txt", "old line\n");
+  testsupport::WriteBytes(folder.path() + "MORVEXLog.txt", "old line\n");
   ex::WriteExchangeLog("第一条");
   ex::WriteExchangeLog("second");
-  auto lines = ReadLines(folder.path() + "MORVEXLog.txt");
+  auto lines = testsupport::ReadLines(folder.path() + "MORVEXLog.txt");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "old line");
   std::regex stamp(": \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$");
@@ -50,7 +50,7 @@ TEST(ExchangeLog, LinesAreAppendedInGbk) {
   EXPECT_TRUE(std::regex_search(lines[1], stamp));
   EXPECT_EQ(lines[2].substr(0, 8), "second: ");
   EXPECT_TRUE(std::regex_search(lines[2], stamp));
-  EXPECT_EQ(ReadFile(folder.path() + "MORVEXLog.txt").back(), '\n');
+  EXPECT_EQ(testsupport::ReadBytes(folder.path() + "MORVEXLog.txt").back(), '\n');
 
   // A log that cannot be written raises.
   ex::testing::SetProgramFolder(folder.path() + "missing/");

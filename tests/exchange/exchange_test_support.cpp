@@ -1,14 +1,7 @@
 // Test support for the data-exchange library.
 #include "tests/exchange/exchange_test_support.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
-#include <sstream>
-#include <stdexcept>
 
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
@@ -120,40 +113,10 @@ IDataPush* NewFakePush(FakeProject& project) {
   return p;
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "morvex-exchange-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern + "/";
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadFile(path));
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> LogLines(const std::string& folder, const std::string& prefix) {
   std::vector<std::string> out;
-  for (const auto& l : ReadLines(folder + "MORVEXLog.txt"))
+  if (!testsupport::Exists(folder + "MORVEXLog.txt")) return out;
+  for (const auto& l : testsupport::ReadLines(folder + "MORVEXLog.txt"))
     if (l.rfind(prefix, 0) == 0) out.push_back(FromGbk(l));
   return out;
 }
@@ -226,18 +189,6 @@ std::map<std::string, std::string> RowTexts(MemDataSet& ds, std::int32_t row) {
 bool IsUpperGuid(const std::string& text) {
   static const std::regex re("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
   return std::regex_match(text, re);
-}
-
-std::string RunCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  if (status) *status = rc;
-  return out;
 }
 
 }  // namespace morvex::testing

@@ -1,6 +1,5 @@
 // Test support for the data-exchange library: a project in memory behind a fake
-// data push and provider, temporary program folders, and reading the exchange
-// tables back through I_Exterior.
+// data push and provider, and reading the exchange tables back through I_Exterior.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "shared/data_exchange.h"
 #include "shared/exchange_schema.h"
 #include "shared/mem_data_set.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvex::testing {
 
@@ -42,22 +42,8 @@ int LiveFakeObjects();
 // A new push over `project` with one reference owned by the caller.
 IDataPush* NewFakePush(FakeProject& project);
 
-// A temporary folder, removed with its contents when the object goes. Path ends with "/".
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-// The lines of a log file (without line ends).
-std::vector<std::string> ReadLines(const std::string& path);
-// The lines of the log that start with `prefix`, decoded to UTF-8.
+// The lines of the library's log in `folder` that start with `prefix`, decoded to UTF-8;
+// none when there is no log.
 std::vector<std::string> LogLines(const std::string& folder, const std::string& prefix);
 
 // A data set with one field per column of `table` (texts as memo, numbers, Booleans).
@@ -71,8 +57,5 @@ std::map<std::string, std::string> RowTexts(MemDataSet& ds, std::int32_t row);
 
 // True when `text` is a braced upper-case GUID.
 bool IsUpperGuid(const std::string& text);
-
-// Runs a command with /bin/sh and returns its standard output.
-std::string RunCommand(const std::string& command, int* status = nullptr);
 
 }  // namespace morvex::testing

@@ -11,6 +11,7 @@
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 #include "tests/exchange/exchange_test_support.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::testing {
 namespace {
@@ -35,7 +36,7 @@ class ExportTest : public ::testing::Test {
     IDataPush* push = NewFakePush(project_);
     ex::RunExportL(push, Out());
     push->Release();
-    bytes_ = ReadFile(Out());
+    bytes_ = testsupport::ReadBytesIfAny(Out()).value_or("");
     text_ = FromGbk(bytes_);
     doc_.load_string(text_.c_str(), pugi::parse_minimal | pugi::parse_escapes);
     return doc_.document_element();
@@ -45,7 +46,7 @@ class ExportTest : public ::testing::Test {
     return FakeRow{"{00000000-0000-4000-8000-000000000001}", std::move(fields)};
   }
 
-  TempFolder folder_;
+  testsupport::TempDir folder_;
   FakeProject project_;
   std::string bytes_, text_;
   pugi::xml_document doc_;
@@ -169,7 +170,7 @@ TEST_F(ExportTest, BRateFollowsEquipmentTotalWhenSwitchedOn) {
   std::vector<std::string> off = names(item);
   EXPECT_EQ(std::find(off.begin(), off.end(), "BRate"), off.end());
 
-  WriteFile(folder_.path() + "MORVEXDLL.ini", "[Set]\nHasBRate=1\n");
+  testsupport::WriteBytes(folder_.path() + "MORVEXDLL.ini", "[Set]\nHasBRate=1\n");
   ex::ReadExchangeSettings();
   item = Export().child("ConstructionTable").child("ConstrucTable").first_child().first_child();
   std::vector<std::string> on = names(item);
@@ -183,14 +184,14 @@ TEST_F(ExportTest, BRateFollowsEquipmentTotalWhenSwitchedOn) {
 }
 
 TEST_F(ExportTest, FailingProviderLeavesNoFile) {
-  WriteFile(Out(), "old");
+  testsupport::WriteBytes(Out(), "old");
   project_.failOn = "ZYCL";
   Export();
   EXPECT_FALSE(std::filesystem::exists(Out()));
   auto lines = LogLines(folder_.path(), "Build: ");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 23), "Build: provider failed:");
-  EXPECT_EQ(ReadLines(folder_.path() + "MORVEXLog.txt").size(), 1u);
+  EXPECT_EQ(testsupport::ReadLines(folder_.path() + "MORVEXLog.txt").size(), 1u);
 }
 
 TEST_F(ExportTest, BlankNameWritesNothingAndLogsNothing) {
@@ -222,10 +223,10 @@ TEST_F(ExportTest, XmllintAcceptsAFullProject) {
   for (const char* t : {"FDJ", "SDJ", "DDJ", "SSL", "SSLGX"}) project_.tables[t] = texts({"Name", "Fomulas"});
   pugi::xml_node root = Export();
   ASSERT_TRUE(root);
-  int status = 0;
-  std::string out = RunCommand("xmllint --noout '" + Out() + "' 2>&1", &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(out, "");
+  const testsupport::CommandResult lint =
+      testsupport::RunShell("xmllint --noout " + testsupport::ShellQuote(Out()));
+  EXPECT_EQ(lint.exitCode, 0) << lint.output;
+  EXPECT_EQ(lint.output, "");
   // Read back: every text whole, but the control character left out.
   std::string expected = "甲&乙<丙>丁'戊\"\r\n己\t庚辛";
   pugi::xml_node item = root.child("ResourceTable").child("PrimaryMaterialTable").first_child();

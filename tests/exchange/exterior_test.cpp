@@ -11,6 +11,7 @@
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 #include "tests/exchange/exchange_test_support.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::testing {
 namespace {
@@ -41,7 +42,7 @@ class ExteriorTest : public ::testing::Test {
   }
   // Runs Exterior on bytes written to a file of the folder.
   void RunBytes(const std::string& bytes) {
-    WriteFile(folder_.path() + "in.xml", bytes);
+    testsupport::WriteBytes(folder_.path() + "in.xml", bytes);
     Run(folder_.path() + "in.xml");
   }
   // Exterior must fail; returns the message.
@@ -64,7 +65,8 @@ class ExteriorTest : public ::testing::Test {
   }
 
   std::string Sql(const std::string& statement) {
-    return RunCommand("sqlite3 '" + Db() + "' \"" + statement + "\"");
+    return testsupport::ShellOutput("sqlite3 " + testsupport::ShellQuote(Db()) + " " +
+                                    testsupport::ShellQuote(statement));
   }
   // The number of rows per table, through the sqlite3 tool.
   std::map<std::string, int> Counts() {
@@ -74,7 +76,7 @@ class ExteriorTest : public ::testing::Test {
     return counts;
   }
 
-  TempFolder folder_;
+  testsupport::TempDir folder_;
   FakeProject project_;
   RefPtr<I_Exterior> reader_;
 };
@@ -457,7 +459,7 @@ TEST_F(ExteriorTest, BasicInfoTakesTheFileTextsOnlyWhenMatched) {
 }
 
 TEST_F(ExteriorTest, BadFilesRaiseAndLeaveEmptyTables) {
-  const std::string f1 = ReadFile(kFixtures + "F1.招标清单");
+  const std::string f1 = testsupport::ReadBytes(kFixtures + "F1.招标清单");
   std::string utf16 = "\xFF\xFE";
   for (char c : std::string("<Project/>")) utf16 += c, utf16 += '\0';
   std::string badGbk = f1;
@@ -475,7 +477,7 @@ TEST_F(ExteriorTest, BadFilesRaiseAndLeaveEmptyTables) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile(folder_.path() + "bad.xml", c.bytes);
+    testsupport::WriteBytes(folder_.path() + "bad.xml", c.bytes);
     std::string message = RunFails(folder_.path() + "bad.xml");
     EXPECT_NE(message.find(c.part), std::string::npos) << message;
     EXPECT_TRUE(LogLines(folder_.path(), "Union: ").empty());

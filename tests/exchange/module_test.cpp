@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/exchange/exchange_test_support.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::testing {
 namespace {
@@ -21,7 +22,7 @@ std::string OwnFolder() {
 }
 
 bool ModuleMapped() {
-  std::string maps = ReadFile("/proc/self/maps");
+  std::string maps = testsupport::ReadBytes("/proc/self/maps");
   return maps.find("MORVEX.so") != std::string::npos;
 }
 
@@ -50,21 +51,22 @@ class ModuleTest : public ::testing::Test {
 };
 
 TEST_F(ModuleTest, ExportsExactlyTheTwoFunctions) {
-  int status = 0;
-  std::string out = RunCommand("nm -D --defined-only '" + kModule + "'", &status);
-  ASSERT_EQ(status, 0);
+  const testsupport::CommandResult nm =
+      testsupport::RunShell("nm -D --defined-only " + testsupport::ShellQuote(kModule),
+                            testsupport::StandardError::kDropped);
+  ASSERT_EQ(nm.exitCode, 0);
   std::set<std::string> functions;
-  std::istringstream lines(out);
+  std::istringstream lines(nm.output);
   std::string address, type, name;
   while (lines >> address >> type >> name)
     if ((type == "T" || type == "W" || type == "i") && name[0] != '_') functions.insert(name);
-  EXPECT_EQ(functions, (std::set<std::string>{"Exterior", "ExportL"})) << out;
+  EXPECT_EQ(functions, (std::set<std::string>{"Exterior", "ExportL"})) << nm.output;
 }
 
 TEST_F(ModuleTest, ExteriorAndExportLThenUnload) {
   ASSERT_FALSE(ModuleMapped());
   FakeProject project;
-  TempFolder folder;
+  testsupport::TempDir folder;
   {
     Module module;
     ASSERT_TRUE(module.exterior_ && module.exportL_);
@@ -117,14 +119,14 @@ TEST_F(ModuleTest, HasBRateIsReadOnEachLoad) {
   FakeProject project;
   project.tables["JZBF"] = {{"{00000000-0000-4000-8000-000000000001}", {{"Type", std::string("1")}}},
                             {"{00000000-0000-4000-8000-000000000002}", {{"Type", std::string("8")}}}};
-  TempFolder folder;
+  testsupport::TempDir folder;
   auto exportWith = [&](const char* ini) {
-    WriteFile(OwnFolder() + "MORVEXDLL.ini", ini);
+    testsupport::WriteBytes(OwnFolder() + "MORVEXDLL.ini", ini);
     Module module;
     IDataPush* push = NewFakePush(project);
     module.exportL_(push, (folder.path() + "out.xml").c_str());
     push->Release();
-    return ReadFile(folder.path() + "out.xml").find("BRate=") != std::string::npos;
+    return testsupport::ReadBytes(folder.path() + "out.xml").find("BRate=") != std::string::npos;
   };
   EXPECT_TRUE(exportWith("[Set]\nHasBRate=1\n"));
   EXPECT_FALSE(ModuleMapped());

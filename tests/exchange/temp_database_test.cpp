@@ -45,7 +45,7 @@ class TempDatabaseTest : public ::testing::Test {
     return ds;
   }
 
-  TempFolder folder_;
+  testsupport::TempDir folder_;
 };
 
 TEST_F(TempDatabaseTest, HandlesRunAcrossTablesAndRefusedRowsUseTheirs) {
@@ -198,7 +198,7 @@ TEST_F(TempDatabaseTest, ExistingFileKeepsItsRows) {
 }
 
 TEST_F(TempDatabaseTest, FileThatIsNoDatabaseFailsToOpen) {
-  WriteFile(Db(), std::string(4096, 'x'));
+  testsupport::WriteBytes(Db(), std::string(4096, 'x'));
   EXPECT_THROW(ex::TDataBaseFile db(Db()), std::exception);
 }
 

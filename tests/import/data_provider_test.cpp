@@ -19,13 +19,13 @@ class ProviderTest : public ::testing::Test {
   RefPtr<IDataProvider> Provider() { return RefPtr<IDataProvider>::Adopt(NewDataProvider(project_)); }
 
   std::uint32_t SaveCounter() {
-    std::string bytes = ReadFile(folder_.path() + "ATemp.dat");
+    std::string bytes = testsupport::ReadBytes(folder_.path() + "ATemp.dat");
     std::uint32_t counter = 0;
     std::memcpy(&counter, bytes.data() + 20, 4);
     return counter;
   }
 
-  TempFolder folder_;
+  testsupport::TempDir folder_;
   TMXDataBase project_;
 };
 

@@ -10,6 +10,7 @@
 #include "import/u_mxDataProvider.h"
 #include "platform/text/gbk.h"
 #include "tests/exchange/exchange_test_support.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::testing {
 namespace {
@@ -38,7 +39,7 @@ class ExchangeWithProvider : public ::testing::Test {
     reader_.Reset();
     if (push_) push_->Release();
     if (module_) dlclose(module_);
-    EXPECT_EQ(ReadFile("/proc/self/maps").find("MORVEX.so"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadBytes("/proc/self/maps").find("MORVEX.so"), std::string::npos);
   }
 
   // Exterior on `file`; the reader goes to reader_. Returns the error message, "" on success.
@@ -55,7 +56,7 @@ class ExchangeWithProvider : public ::testing::Test {
     return {};
   }
   std::string RunBytes(const std::string& bytes) {
-    WriteFile(folder_.path() + "in.xml", bytes);
+    testsupport::WriteBytes(folder_.path() + "in.xml", bytes);
     return Run(folder_.path() + "in.xml");
   }
   std::vector<std::string> Column(ExchangeTable table, const char* column) {
@@ -71,7 +72,7 @@ class ExchangeWithProvider : public ::testing::Test {
     item->SetText(field, value);
   }
 
-  TempFolder folder_;
+  testsupport::TempDir folder_;
   TMXDataBase project_;
   void* module_ = nullptr;
   ExteriorFunction exterior_ = nullptr;
@@ -147,7 +148,7 @@ TEST_F(ExchangeWithProvider, FixtureF2Matching) {
 }
 
 TEST_F(ExchangeWithProvider, BadFilesThroughTheModule) {
-  const std::string f1 = ReadFile(kFixtures + "F1.招标清单");
+  const std::string f1 = testsupport::ReadBytes(kFixtures + "F1.招标清单");
   std::string badGbk = f1;
   badGbk.insert(badGbk.find("SN-42"), "\x81\x20");
   for (const std::string& bytes : {std::string("not xml"), f1.substr(0, f1.size() / 2),
@@ -160,10 +161,10 @@ TEST_F(ExchangeWithProvider, BadFilesThroughTheModule) {
   std::filesystem::create_directories(OwnFolder() + "IOTemp.mdb/inside");
   std::uint32_t before = 0;
   project_.SaveAll();
-  std::string dat = ReadFile(folder_.path() + "ATemp.dat");
+  std::string dat = testsupport::ReadBytes(folder_.path() + "ATemp.dat");
   std::memcpy(&before, dat.data() + 20, 4);
   EXPECT_NE(Run(kFixtures + "F1.招标清单").find("IOTemp.mdb"), std::string::npos);
-  dat = ReadFile(folder_.path() + "ATemp.dat");
+  dat = testsupport::ReadBytes(folder_.path() + "ATemp.dat");
   std::uint32_t after = 0;
   std::memcpy(&after, dat.data() + 20, 4);
   EXPECT_EQ(after, before);  // the provider was not asked: the project was not saved again
@@ -184,9 +185,9 @@ TEST_F(ExchangeWithProvider, ExportLThenReadBack) {
   material->SetText("Code", "M1");
   const std::string out = folder_.path() + "out.招标文件";
   exportL_(push_, out.c_str());
-  int status = 0;
-  std::string lint = RunCommand("xmllint --noout '" + out + "' 2>&1", &status);
-  EXPECT_EQ(status, 0) << lint;
+  const testsupport::CommandResult lint =
+      testsupport::RunShell("xmllint --noout " + testsupport::ShellQuote(out));
+  EXPECT_EQ(lint.exitCode, 0) << lint.output;
   // The library reads its own file back; the project's key of the item is kept.
   ASSERT_EQ(Run(out), "");
   auto variables = Column(ExchangeTable::JZBF, "Variable");

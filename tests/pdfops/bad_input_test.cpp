@@ -14,8 +14,14 @@
 namespace morvex::pdfops {
 namespace {
 
-using test::ReadBytes;
-using test::TempDir;
+using testsupport::CommandResult;
+using testsupport::Exists;
+using testsupport::ReadBytes;
+using testsupport::RunShell;
+using testsupport::ShellQuote;
+using testsupport::StandardError;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 struct Input {
   const char* name;
@@ -26,7 +32,7 @@ struct Input {
 
 const std::vector<Input>& Inputs() {
   static const std::vector<Input> inputs = {
-      {"text file", [](const std::string& p) { test::WriteTextFile(p, "Dear reader,\nno PDF here.\n"); }, false, false},
+      {"text file", [](const std::string& p) { WriteBytes(p, "Dear reader,\nno PDF here.\n"); }, false, false},
       {"100 random bytes", [](const std::string& p) { test::WriteRandomBytes(p, 100); }, false, false},
       {"cut in half", [](const std::string& p) { test::WriteTruncatedPdf(p); }, false, false},
       {"every xref offset wrong", [](const std::string& p) { test::WriteBadXrefPdf(p, {"X1", "X2"}); }, true, false},
@@ -138,15 +144,15 @@ bool StartsWith(const std::string& text, const std::string& head) {
 
 TEST(BadInputTest, EveryExportSucceedsOrFailsCleanly) {
   TempDir dir;
-  SetLogFolder(dir.File("log/"));
+  SetLogFolder(dir / "log/");
   SetFontAliasFile(test::kProgramAliasFile);
-  const std::string good = dir.File("good.pdf");
+  const std::string good = dir / "good.pdf";
   test::WriteTextPdf(good, {"G1"});
 
   for (const Input& input : Inputs()) {
     for (const Operation& op : Operations()) {
       SCOPED_TRACE(std::string(input.name) + " / " + op.name);
-      const std::string in = dir.File("in.pdf"), out = dir.File("out.pdf");
+      const std::string in = dir / "in.pdf", out = dir / "out.pdf";
       std::filesystem::remove(out);
       input.make(in);
       const std::string before = ReadBytes(in);
@@ -164,7 +170,7 @@ TEST(BadInputTest, EveryExportSucceedsOrFailsCleanly) {
           EXPECT_NE(error, op.errorPrefix);
         }
         EXPECT_EQ(ReadBytes(in), before);
-        EXPECT_FALSE(test::Exists(out));
+        EXPECT_FALSE(Exists(out));
         if (std::string(input.name) == "user password" && !error.empty()) {
           EXPECT_NE(error.find("已加密"), std::string::npos) << error;
         }
@@ -176,15 +182,16 @@ TEST(BadInputTest, EveryExportSucceedsOrFailsCleanly) {
         EXPECT_TRUE(test::QpdfCheck(written));
       }
       if (input.ownerOnly && op.inPlace && ReadBytes(in) != before) {
-        test::ToolResult enc = test::RunTool("qpdf --show-encryption " + test::Quote(in));
-        EXPECT_EQ(enc.out.find("not encrypted"), std::string::npos) << enc.out;
+        CommandResult enc =
+            RunShell("qpdf --show-encryption " + ShellQuote(in), StandardError::kDropped);
+        EXPECT_EQ(enc.output.find("not encrypted"), std::string::npos) << enc.output;
         EXPECT_NE(test::PageText(in, 1), "");
       }
     }
   }
   // The repaired file's warnings went to the log.
   std::string log;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.File("log")))
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "log"))
     log += ReadBytes(entry.path().string());
   EXPECT_NE(log.find("PDF warning"), std::string::npos);
   SetLogFolder("");

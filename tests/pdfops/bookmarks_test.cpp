@@ -13,8 +13,14 @@ namespace morvex::pdfops {
 namespace {
 
 using test::OutlineNode;
-using test::ReadBytes;
-using test::TempDir;
+using testsupport::CommandResult;
+using testsupport::Exists;
+using testsupport::ReadBytes;
+using testsupport::RunShell;
+using testsupport::ShellQuote;
+using testsupport::StandardError;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 std::string LastError() { return api::PelorinLastError(); }
 
@@ -36,7 +42,7 @@ std::vector<Item> ReadBookmarks(const std::string& pdf) {
 
 class BookmarksTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetLogFolder(dir.File("log/")); }
+  void SetUp() override { SetLogFolder(dir / "log/"); }
   void TearDown() override {
     api::FinBookMark();
     SetLogFolder("");
@@ -46,7 +52,7 @@ class BookmarksTest : public ::testing::Test {
 
 TEST_F(BookmarksTest, WriteAndReadBack) {
   // Page 1 is taller than the others: every destination's top is page 1's height.
-  std::string tall = dir.File("tall.pdf"), low = dir.File("low.pdf"), f = dir.File("f.pdf");
+  std::string tall = dir / "tall.pdf", low = dir / "low.pdf", f = dir / "f.pdf";
   test::WriteTextPdf(tall, {"P1"}, 595, 842);
   test::WriteTextPdf(low, {"P2", "P3"}, 595, 600);
   const char* parts[] = {tall.c_str(), low.c_str()};
@@ -77,14 +83,15 @@ TEST_F(BookmarksTest, WriteAndReadBack) {
       "    print(o['title'], o['destpageposfrom1'], o['dest'][3])\n"
       "    walk(o['kids'])\n"
       "walk(j['outlines'])\n";
-  test::WriteBytes(dir.File("outlines.py"), script);
-  test::ToolResult json = test::RunTool("qpdf --json=2 " + test::Quote(f) + " | python3 " +
-                                        test::Quote(dir.File("outlines.py")));
-  EXPECT_EQ(json.out, "/UseOutlines\n第一章 1 842\n1.1 2 842\n第二章 3 842\n");
+  WriteBytes(dir / "outlines.py", script);
+  CommandResult json =
+      RunShell("qpdf --json=2 " + ShellQuote(f) + " | python3 " + ShellQuote(dir / "outlines.py"),
+               StandardError::kDropped);
+  EXPECT_EQ(json.output, "/UseOutlines\n第一章 1 842\n1.1 2 842\n第二章 3 842\n");
 }
 
 TEST_F(BookmarksTest, SavingUnderAnotherNameLeavesTheSource) {
-  std::string f = dir.File("f.pdf"), out = dir.File("out.pdf");
+  std::string f = dir / "f.pdf", out = dir / "out.pdf";
   test::WriteOutlinedPdf(f, {"P1", "P2"}, {{"Old", 2, {}}});
   const std::string before = ReadBytes(f);
   ASSERT_EQ(api::BeginBookMark(f.c_str()), 1);
@@ -97,7 +104,7 @@ TEST_F(BookmarksTest, SavingUnderAnotherNameLeavesTheSource) {
 }
 
 TEST_F(BookmarksTest, FixtureTreeReadsDepthFirst) {
-  std::string f = dir.File("tree.pdf");
+  std::string f = dir / "tree.pdf";
   test::WriteOutlinedPdf(f, {"1", "2", "3", "4", "5"},
                          {{"A", 1, {{"A1", 2, {}}, {"A2", 3, {}}}}, {"B", 4, {{"B1", 5, {}}}}});
   EXPECT_EQ(ReadBookmarks(f), (std::vector<Item>{
@@ -107,7 +114,7 @@ TEST_F(BookmarksTest, FixtureTreeReadsDepthFirst) {
 TEST_F(BookmarksTest, UntitledItems) {
   // A first child without a title is skipped with its subtree; a later untitled
   // sibling is not collected, but its children are, under the nearest titled ancestor.
-  std::string f = dir.File("untitled.pdf");
+  std::string f = dir / "untitled.pdf";
   test::WriteOutlinedPdf(
       f, {"1", "2"},
       {{"T", 1, {{"", 1, {{"X", 2, {}}}}, {"Y", 2, {}}, {"", 1, {{"Z", 2, {}}}}}},
@@ -128,17 +135,17 @@ TEST_F(BookmarksTest, NoObjectOpen) {
   EXPECT_EQ(api::ClearBookMark(), 0);
   EXPECT_EQ(api::AddBookMark("X", 0, 1), -1);
   EXPECT_EQ(api::GetBookCount(), -1);
-  EXPECT_EQ(api::SaveBookMark(dir.File("x.pdf").c_str()), 0);
+  EXPECT_EQ(api::SaveBookMark((dir / "x.pdf").c_str()), 0);
   int parent = 7;
   EXPECT_EQ(api::GetBookMark(0, &parent, nullptr, nullptr), 0);
   EXPECT_EQ(parent, 7);
   EXPECT_EQ(api::FinBookMark(), 0);
   EXPECT_EQ(LastError(), "");
-  EXPECT_FALSE(test::Exists(dir.File("x.pdf")));
+  EXPECT_FALSE(Exists(dir / "x.pdf"));
 }
 
 TEST_F(BookmarksTest, Errors) {
-  std::string f = dir.File("f.pdf");
+  std::string f = dir / "f.pdf";
   test::WriteTextPdf(f, {"1", "2", "3"});
   ASSERT_EQ(api::BeginBookMark(f.c_str()), 1);
   ASSERT_EQ(api::ClearBookMark(), 1);
@@ -152,7 +159,7 @@ TEST_F(BookmarksTest, Errors) {
   EXPECT_EQ(api::FinBookMark(), 1);
 
   // An index outside the collected items.
-  std::string tree = dir.File("tree.pdf");
+  std::string tree = dir / "tree.pdf";
   test::WriteOutlinedPdf(tree, {"1"}, {{"A", 1, {}}, {"B", 1, {}}});
   ASSERT_EQ(api::InitBookMark(tree.c_str()), 1);
   ASSERT_EQ(api::GetBookCount(), 2);
@@ -167,13 +174,13 @@ TEST_F(BookmarksTest, Errors) {
   // Reading a file without bookmarks, and one that does not exist.
   ASSERT_EQ(api::InitBookMark(f.c_str()), 1);
   EXPECT_EQ(api::GetBookCount(), 0);
-  EXPECT_EQ(api::InitBookMark(dir.File("missing.pdf").c_str()), 0);
+  EXPECT_EQ(api::InitBookMark((dir / "missing.pdf").c_str()), 0);
   EXPECT_NE(LastError(), "");
   EXPECT_EQ(api::GetBookCount(), 0);
 }
 
 TEST_F(BookmarksTest, AddingWithoutClearNeverWritesAnEmptyDocument) {
-  std::string f = dir.File("f.pdf");
+  std::string f = dir / "f.pdf";
   test::WriteTextPdf(f, {"1", "2"});
   const std::string before = ReadBytes(f);
   ASSERT_EQ(api::BeginBookMark(f.c_str()), 1);
@@ -186,7 +193,7 @@ TEST_F(BookmarksTest, AddingWithoutClearNeverWritesAnEmptyDocument) {
 }
 
 TEST_F(BookmarksTest, AFailedClearLeavesADamagedFileAlone) {
-  std::string f = dir.File("damaged.pdf");
+  std::string f = dir / "damaged.pdf";
   test::WriteTruncatedPdf(f);
   const std::string before = ReadBytes(f);
   ASSERT_EQ(api::BeginBookMark(f.c_str()), 1);
@@ -197,7 +204,7 @@ TEST_F(BookmarksTest, AFailedClearLeavesADamagedFileAlone) {
 }
 
 TEST_F(BookmarksTest, ClearRemovesNestedOutlines) {
-  std::string f = dir.File("nested.pdf");
+  std::string f = dir / "nested.pdf";
   test::WriteOutlinedPdf(f, {"1", "2"},
                          {{"a", 1, {{"b", 2, {{"c", 1, {}}}}}}, {"d", 2, {{"e", 1, {}}}}});
   ASSERT_EQ(ReadBookmarks(f).size(), 5u);
@@ -210,11 +217,11 @@ TEST_F(BookmarksTest, ClearRemovesNestedOutlines) {
 }
 
 TEST_F(BookmarksTest, HostileOutlineTreesEnd) {
-  std::string loop = dir.File("loop.pdf");
+  std::string loop = dir / "loop.pdf";
   test::WriteLoopingOutlinePdf(loop);
   EXPECT_EQ(ReadBookmarks(loop), (std::vector<Item>{{"L1", 0, 1}, {"L2", 0, 2}, {"L3", 0, 3}}));
 
-  std::string deep = dir.File("deep.pdf");
+  std::string deep = dir / "deep.pdf";
   test::WriteDeepOutlinePdf(deep, 10000);
   std::vector<Item> items = ReadBookmarks(deep);
   ASSERT_FALSE(items.empty());

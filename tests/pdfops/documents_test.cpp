@@ -19,8 +19,14 @@ namespace {
 using test::PageText;
 using test::PdfinfoPages;
 using test::QpdfCheck;
-using test::ReadBytes;
-using test::TempDir;
+using testsupport::CommandResult;
+using testsupport::Exists;
+using testsupport::ReadBytes;
+using testsupport::RunShell;
+using testsupport::ShellQuote;
+using testsupport::StandardError;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 std::string LastError() { return api::PelorinLastError(); }
 
@@ -38,9 +44,9 @@ std::vector<std::string> PageTexts(const std::string& pdf) {
 class DocumentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetLogFolder(dir.File("log/"));
-    a = dir.File("a.pdf");
-    b = dir.File("b.pdf");
+    SetLogFolder(dir / "log/");
+    a = dir / "a.pdf";
+    b = dir / "b.pdf";
     test::WriteTextPdf(a, {"A1", "A2"});
     test::WriteTextPdf(b, {"B1", "B2", "B3"});
   }
@@ -53,8 +59,8 @@ class DocumentsTest : public ::testing::Test {
 using Texts = std::vector<std::string>;
 
 TEST_F(DocumentsTest, MergeLeavesOutMissingFilesAndKeepsTheOrder) {
-  std::string out = dir.File("out.pdf");
-  std::string missing = dir.File("missing.pdf");
+  std::string out = dir / "out.pdf";
+  std::string missing = dir / "missing.pdf";
   const char* files[] = {a.c_str(), missing.c_str(), b.c_str()};
   ASSERT_EQ(api::MergePDF(files, 2, out.c_str()), 1) << LastError();
   EXPECT_EQ(LastError(), "");
@@ -64,12 +70,12 @@ TEST_F(DocumentsTest, MergeLeavesOutMissingFilesAndKeepsTheOrder) {
 }
 
 TEST_F(DocumentsTest, MergeOfOneFileRemovesAnOlderOutput) {
-  std::string out = dir.File("out.pdf");
+  std::string out = dir / "out.pdf";
   test::WriteTextPdf(out, {"OLD"});
   const char* files[] = {a.c_str()};
   EXPECT_EQ(api::MergePDF(files, 0, out.c_str()), 0);
   EXPECT_EQ(LastError(), "");
-  EXPECT_FALSE(test::Exists(out));
+  EXPECT_FALSE(Exists(out));
 }
 
 TEST_F(DocumentsTest, MergeIntoOneOfItsInputsNeverDeletesIt) {
@@ -85,20 +91,20 @@ TEST_F(DocumentsTest, MergeIntoOneOfItsInputsNeverDeletesIt) {
 }
 
 TEST_F(DocumentsTest, MergeOfANonPdfFailsWithoutOutput) {
-  std::string text = dir.File("notes.pdf");
-  test::WriteTextFile(text, "just some words\n");
-  std::string out = dir.File("out.pdf");
+  std::string text = dir / "notes.pdf";
+  WriteBytes(text, "just some words\n");
+  std::string out = dir / "out.pdf";
   const char* files[] = {a.c_str(), text.c_str(), b.c_str()};
   EXPECT_EQ(api::MergePDF(files, 2, out.c_str()), 0);
   EXPECT_TRUE(StartsWith(LastError(), "合并PDF异常：")) << LastError();
-  EXPECT_FALSE(test::Exists(out));
+  EXPECT_FALSE(Exists(out));
 }
 
 TEST_F(DocumentsTest, MergeReplacesASymlinkAtTheOutputInsteadOfFollowingIt) {
-  std::string victim = dir.File("victim.pdf");
+  std::string victim = dir / "victim.pdf";
   test::WriteTextPdf(victim, {"V1"});
   const std::string before = ReadBytes(victim);
-  std::string out = dir.File("link.pdf");
+  std::string out = dir / "link.pdf";
   ASSERT_EQ(::symlink(victim.c_str(), out.c_str()), 0);
   const char* files[] = {a.c_str(), b.c_str()};
   ASSERT_EQ(api::MergePDF(files, 1, out.c_str()), 1) << LastError();
@@ -113,12 +119,12 @@ TEST_F(DocumentsTest, MergeOfManyFilesKeepsFewFilesOpen) {
   // Past kOpenFilesLimit inputs the files are opened only while qpdf reads them.
   std::vector<std::string> paths;
   for (int i = 0; i < 205; ++i) {
-    paths.push_back(dir.File("m" + msg::Int(i) + ".pdf"));
+    paths.push_back(dir / ("m" + msg::Int(i) + ".pdf"));
     test::WriteTextPdf(paths.back(), {"M" + msg::Int(i)});
   }
   std::vector<const char*> files;
   for (const std::string& p : paths) files.push_back(p.c_str());
-  std::string out = dir.File("many.pdf");
+  std::string out = dir / "many.pdf";
   ASSERT_EQ(api::MergePDF(files.data(), static_cast<int>(files.size()) - 1, out.c_str()), 1)
       << LastError();
   EXPECT_EQ(PdfinfoPages(out), 205);
@@ -128,7 +134,7 @@ TEST_F(DocumentsTest, MergeOfManyFilesKeepsFewFilesOpen) {
 }
 
 TEST_F(DocumentsTest, MergeForCSharpTakesACountedArray) {
-  std::string out = dir.File("out.pdf");
+  std::string out = dir / "out.pdf";
   const char* files[] = {b.c_str(), a.c_str()};
   ASSERT_EQ(api::MergePDFForCSharp(files, 2, out.c_str()), 1) << LastError();
   EXPECT_EQ(PageTexts(out), (Texts{"B1", "B2", "B3", "A1", "A2"}));
@@ -211,10 +217,10 @@ TEST(SplitFileListTest, SeparatorsBecomeLineBreaks) {
 }
 
 TEST_F(DocumentsTest, MergeBySplitStringLogsThreeLines) {
-  std::string out = dir.File("out");
+  std::string out = dir / "out";
   std::string list = a + "|" + b;
   const std::string logFile = CurrentLogFile();
-  const std::string before = ReadBytes(logFile);
+  const std::string before = testsupport::ReadBytesIfAny(logFile).value_or("");
   ASSERT_EQ(api::MergePDFForCSharpBySplitString(list.c_str(), "|", out.c_str()), 1)
       << LastError();
   EXPECT_EQ(PdfinfoPages(out), 5);
@@ -238,14 +244,14 @@ class FiveTest : public DocumentsTest {
  protected:
   void SetUp() override {
     DocumentsTest::SetUp();
-    five = dir.File("five.pdf");
+    five = dir / "five.pdf";
     test::WriteTextPdf(five, {"P1", "P2", "P3", "P4", "P5"});
   }
   std::string five;
 };
 
 TEST_F(FiveTest, SplitKeepsTheNamedPagesInOrder) {
-  std::string out = dir.File("part.pdf");
+  std::string out = dir / "part.pdf";
   ASSERT_EQ(api::SplitPDF(five.c_str(), "4,1-2", out.c_str()), 1) << LastError();
   EXPECT_EQ(PageTexts(out), (Texts{"P1", "P2", "P4"}));
   EXPECT_TRUE(QpdfCheck(out));
@@ -261,7 +267,7 @@ TEST_F(FiveTest, SplitRejectsBadRanges) {
       {"0", "页码[0]超出范围，文档共[5]页"},
       {"", ""},
   };
-  std::string out = dir.File("part.pdf");
+  std::string out = dir / "part.pdf";
   for (const Case& c : cases) {
     test::WriteTextPdf(out, {"OLD"});
     EXPECT_EQ(api::SplitPDF(five.c_str(), c.ranges, out.c_str()), 0) << c.ranges;
@@ -269,7 +275,7 @@ TEST_F(FiveTest, SplitRejectsBadRanges) {
     if (*c.message) {
       EXPECT_EQ(LastError(), std::string("拆分PDF异常：") + c.message);
     }
-    EXPECT_FALSE(test::Exists(out)) << c.ranges;
+    EXPECT_FALSE(Exists(out)) << c.ranges;
   }
 }
 
@@ -282,11 +288,11 @@ TEST_F(FiveTest, SplitOntoItsOwnSourceReplacesItWhole) {
 TEST_F(DocumentsTest, PageCount) {
   EXPECT_EQ(api::GetPDFPageCount(b.c_str()), 3);
   EXPECT_EQ(LastError(), "");
-  EXPECT_EQ(api::GetPDFPageCount(dir.File("missing.pdf").c_str()), 0);
+  EXPECT_EQ(api::GetPDFPageCount((dir / "missing.pdf").c_str()), 0);
   EXPECT_EQ(LastError(), "");
   EXPECT_EQ(api::GetPDFPageCount(nullptr), 0);
   EXPECT_EQ(LastError(), "");
-  std::string noise = dir.File("noise.pdf");
+  std::string noise = dir / "noise.pdf";
   test::WriteRandomBytes(noise, 100);
   EXPECT_EQ(api::GetPDFPageCount(noise.c_str()), 0);
   EXPECT_TRUE(StartsWith(LastError(), "取页数异常：")) << LastError();
@@ -300,7 +306,7 @@ TEST_F(DocumentsTest, MovePage) {
       {3, 1, {"3", "1", "2"}}, {1, 3, {"2", "3", "1"}}, {2, 2, {"1", "2", "3"}},
       {1, 2, {"2", "1", "3"}}, {3, 2, {"1", "3", "2"}},
   };
-  std::string p = dir.File("p.pdf");
+  std::string p = dir / "p.pdf";
   for (const Case& c : cases) {
     test::WriteTextPdf(p, {"1", "2", "3"});
     ASSERT_EQ(api::MovePagePDF(p.c_str(), c.source, c.destination), 1) << LastError();
@@ -310,7 +316,7 @@ TEST_F(DocumentsTest, MovePage) {
 }
 
 TEST_F(DocumentsTest, MovePageOutsideTheDocumentLeavesTheFile) {
-  std::string p = dir.File("p.pdf");
+  std::string p = dir / "p.pdf";
   test::WriteTextPdf(p, {"1", "2", "3"});
   const std::string before = ReadBytes(p);
   struct Case {
@@ -321,7 +327,7 @@ TEST_F(DocumentsTest, MovePageOutsideTheDocumentLeavesTheFile) {
     EXPECT_EQ(LastError(), "移动页面失败：页码[" + msg::Int(c.bad) + "]超出范围，文档共[3]页");
     EXPECT_EQ(ReadBytes(p), before);
   }
-  EXPECT_EQ(api::MovePagePDF(dir.File("missing.pdf").c_str(), 1, 2), 0);
+  EXPECT_EQ(api::MovePagePDF((dir / "missing.pdf").c_str(), 1, 2), 0);
   EXPECT_TRUE(StartsWith(LastError(), "移动页面失败：")) << LastError();
 }
 
@@ -329,18 +335,18 @@ TEST_F(DocumentsTest, SaveAsOntoItselfLeavesAValidFile) {
   ASSERT_EQ(api::SaveAs(a.c_str(), a.c_str()), 1) << LastError();
   EXPECT_TRUE(QpdfCheck(a));
   EXPECT_EQ(PageTexts(a), (Texts{"A1", "A2"}));
-  std::string copy = dir.File("copy.pdf");
+  std::string copy = dir / "copy.pdf";
   ASSERT_EQ(api::SaveAs(b.c_str(), copy.c_str()), 1) << LastError();
   EXPECT_EQ(PageTexts(copy), (Texts{"B1", "B2", "B3"}));
   // SaveAs lets the error through without a prefix.
-  EXPECT_EQ(api::SaveAs(dir.File("missing.pdf").c_str(), copy.c_str()), 0);
+  EXPECT_EQ(api::SaveAs((dir / "missing.pdf").c_str(), copy.c_str()), 0);
   EXPECT_NE(LastError(), "");
   EXPECT_FALSE(StartsWith(LastError(), "另存"));
 }
 
 TEST_F(DocumentsTest, InPlaceWritesKeepPermissionsAndFollowSymlinks) {
   ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
-  std::string link = dir.File("link.pdf");
+  std::string link = dir / "link.pdf";
   ASSERT_EQ(::symlink(a.c_str(), link.c_str()), 0);
   ASSERT_EQ(api::AddPageNumberPDF(link.c_str(), 1), 1) << LastError();
   struct stat st {};
@@ -362,22 +368,25 @@ TEST_F(DocumentsTest, AFailedWriteLeavesTheTargetByteIdentical) {
   EXPECT_EQ(ReadBytes(a), before);
   testing::FailNextWrites(0);
   // No temporary file is left behind.
-  EXPECT_EQ(test::RunTool("ls -A " + test::Quote(dir.Path()) + " | grep -c '^\\.'").out, "0\n");
+  EXPECT_EQ(
+      RunShell("ls -A " + ShellQuote(dir.path()) + " | grep -c '^\\.'", StandardError::kDropped)
+          .output,
+      "0\n");
 }
 
 TEST_F(DocumentsTest, PageNumbersSitAtTheMiddleOfTheLowerEdge) {
-  std::string p = dir.File("p.pdf");
+  std::string p = dir / "p.pdf";
   test::WriteTextPdf(p, {"X", "Y", "Z"});
   ASSERT_EQ(api::AddPageNumberPDF(p.c_str(), 0), 1) << LastError();
   EXPECT_TRUE(QpdfCheck(p));
-  test::ToolResult bbox = test::RunTool("pdftotext -bbox " + test::Quote(p) + " -");
+  CommandResult bbox = RunShell("pdftotext -bbox " + ShellQuote(p) + " -", StandardError::kDropped);
   ASSERT_EQ(bbox.exitCode, 0);
   // One <page> element per page, each with its <word> elements.
   std::vector<std::vector<std::string>> words;
   std::vector<std::vector<double>> boxes;
-  for (std::size_t at = 0; (at = bbox.out.find("<page", at)) != std::string::npos; ++at) {
-    std::size_t end = bbox.out.find("</page>", at);
-    std::string page = bbox.out.substr(at, end - at);
+  for (std::size_t at = 0; (at = bbox.output.find("<page", at)) != std::string::npos; ++at) {
+    std::size_t end = bbox.output.find("</page>", at);
+    std::string page = bbox.output.substr(at, end - at);
     words.emplace_back();
     boxes.emplace_back();
     for (std::size_t w = 0; (w = page.find("<word", w)) != std::string::npos; ++w) {
@@ -405,12 +414,12 @@ TEST_F(DocumentsTest, PageNumbersSitAtTheMiddleOfTheLowerEdge) {
 }
 
 TEST_F(DocumentsTest, PageNumbersOnOnePageWithoutTheFirstSaveTheFileAgain) {
-  std::string p = dir.File("one.pdf");
+  std::string p = dir / "one.pdf";
   test::WriteTextPdf(p, {"ONE"});
   ASSERT_EQ(api::AddPageNumberPDF(p.c_str(), 0), 1) << LastError();
   EXPECT_EQ(PageText(p, 1), "ONE");
   EXPECT_TRUE(QpdfCheck(p));
-  EXPECT_EQ(api::AddPageNumberPDF(dir.File("missing.pdf").c_str(), 1), 0);
+  EXPECT_EQ(api::AddPageNumberPDF((dir / "missing.pdf").c_str(), 1), 0);
   EXPECT_EQ(LastError(), "");
 }
 

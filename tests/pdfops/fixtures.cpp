@@ -1,15 +1,8 @@
 // Test fixtures of the PDF library.
 #include "fixtures.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -18,9 +11,19 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "platform/text/number_format.h"
+#include "tests/support/files.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::pdfops::test {
 namespace {
+
+using testsupport::CommandResult;
+using testsupport::ReadBytes;
+using testsupport::RunShell;
+using testsupport::ShellOutput;
+using testsupport::ShellQuote;
+using testsupport::StandardError;
+using testsupport::WriteBytes;
 
 std::string Num(double v) { return FormatGeneral(v); }
 
@@ -89,17 +92,6 @@ QPDFObjectHandle NewOutlineRoot(QPDF& pdf) {
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "pdfops-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl + "/";
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 void WriteTextPdf(const std::string& path, const std::vector<std::string>& pageTexts, double width,
                   double height) {
@@ -186,8 +178,6 @@ void WriteRandomBytes(const std::string& path, std::size_t count, unsigned seed)
   WriteBytes(path, bytes);
 }
 
-void WriteTextFile(const std::string& path, const std::string& text) { WriteBytes(path, text); }
-
 void WriteLoopingOutlinePdf(const std::string& path) {
   QPDF pdf;
   BuildTextPages(pdf, {"L1", "L2", "L3"}, 595, 842);
@@ -220,48 +210,16 @@ void WriteDeepOutlinePdf(const std::string& path, int depth) {
   Write(pdf, path);
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool QpdfCheck(const std::string& pdf) {
+  return RunShell("qpdf --check " + ShellQuote(pdf), StandardError::kDropped).exitCode == 0;
 }
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
-ToolResult RunTool(const std::string& command) {
-  ToolResult result;
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  int status = ::pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-bool QpdfCheck(const std::string& pdf) { return RunTool("qpdf --check " + Quote(pdf)).exitCode == 0; }
 
 int PdfinfoPages(const std::string& pdf) {
-  ToolResult r = RunTool("pdfinfo " + Quote(pdf));
+  const CommandResult r = RunShell("pdfinfo " + ShellQuote(pdf), StandardError::kDropped);
   if (r.exitCode != 0) return -1;
-  std::size_t at = r.out.find("Pages:");
+  std::size_t at = r.output.find("Pages:");
   if (at == std::string::npos) return -1;
-  return std::atoi(r.out.c_str() + at + 6);
+  return std::atoi(r.output.c_str() + at + 6);
 }
 
 std::string PdfinfoVersion(const std::string& pdf) {
@@ -274,10 +232,10 @@ std::string PdfinfoVersion(const std::string& pdf) {
 
 std::string PageText(const std::string& pdf, int page, bool raw) {
   std::string p = Num(page);
-  ToolResult r = RunTool(std::string("pdftotext ") + (raw ? "-raw " : "") + "-f " + p + " -l " +
-                         p + " " + Quote(pdf) + " -");
+  const std::string out = ShellOutput(std::string("pdftotext ") + (raw ? "-raw " : "") + "-f " + p +
+                                      " -l " + p + " " + ShellQuote(pdf) + " -");
   std::string text;
-  for (char c : r.out)
+  for (char c : out)
     if (c != ' ' && c != '\n' && c != '\r' && c != '\f') text += c;
   return text;
 }

@@ -1,24 +1,13 @@
-// Test fixtures of the PDF library: generated PDFs, damaged files and outside tools.
+// Test fixtures of the PDF library: generated PDFs, damaged files and outside tools on them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_command.h"
+#include "tests/support/temp_dir.h"
+
 namespace morvex::pdfops::test {
-
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }  // ends with "/"
-  std::string File(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
-};
 
 // One bookmark of a generated file.
 struct OutlineNode {
@@ -58,27 +47,11 @@ void WriteTruncatedPdf(const std::string& path);
 // Bytes from a fixed pseudo-random sequence.
 void WriteRandomBytes(const std::string& path, std::size_t count, unsigned seed = 1);
 
-// A plain text file.
-void WriteTextFile(const std::string& path, const std::string& text);
-
 // Outlines whose third item's /Next points back to the first.
 void WriteLoopingOutlinePdf(const std::string& path);
 
 // Outlines nested `depth` deep, each item the only child of the one above.
 void WriteDeepOutlinePdf(const std::string& path, int depth);
-
-// Bytes of a file ("" when missing).
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
-bool Exists(const std::string& path);
-
-// Runs a shell command; stdout and the exit code. Stderr is dropped.
-struct ToolResult {
-  int exitCode = -1;
-  std::string out;
-};
-ToolResult RunTool(const std::string& command);
-std::string Quote(const std::string& text);
 
 // Outside tools on a PDF.
 bool QpdfCheck(const std::string& pdf);

@@ -17,8 +17,12 @@
 namespace morvex::pdfops {
 namespace {
 
-using test::ReadBytes;
-using test::TempDir;
+using testsupport::CommandResult;
+using testsupport::ReadBytes;
+using testsupport::RunShell;
+using testsupport::ShellQuote;
+using testsupport::StandardError;
+using testsupport::TempDir;
 
 const std::string kBuiltLibrary = MORVEX_PROGRAM_DIR PELORIN_PDF_OPERATE_FILE;
 
@@ -35,10 +39,10 @@ const std::vector<std::string> kExports = {
 class LibraryCopy {
  public:
   explicit LibraryCopy(const TempDir& dir, const std::string& aliasFile = test::kProgramAliasFile)
-      : path_(dir.File(PELORIN_PDF_OPERATE_FILE)) {
+      : path_(dir / PELORIN_PDF_OPERATE_FILE) {
     std::filesystem::copy_file(kBuiltLibrary, path_);
-    std::filesystem::create_directories(dir.File("fonts"));
-    std::filesystem::copy_file(aliasFile, dir.File("fonts/morvex-fonts.conf"));
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::copy_file(aliasFile, dir / "fonts/morvex-fonts.conf");
   }
   ~LibraryCopy() { Close(); }
 
@@ -67,16 +71,21 @@ class LibraryCopy {
 };
 
 TEST(HostTest, ExportsExactlyTheNamedFunctions) {
-  test::ToolResult nm = test::RunTool("nm -D --defined-only " + test::Quote(kBuiltLibrary));
+  CommandResult nm =
+      RunShell("nm -D --defined-only " + ShellQuote(kBuiltLibrary), StandardError::kDropped);
   ASSERT_EQ(nm.exitCode, 0);
   std::vector<std::string> names;
-  for (std::size_t at = 0, end; (end = nm.out.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = nm.out.substr(at, end - at);
+  for (std::size_t at = 0, end; (end = nm.output.find('\n', at)) != std::string::npos;
+       at = end + 1) {
+    std::string line = nm.output.substr(at, end - at);
     names.push_back(line.substr(line.rfind(' ') + 1));
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, kExports);
-  EXPECT_EQ(test::RunTool("readelf -d " + test::Quote(kBuiltLibrary) + " | grep -c SONAME").out, "0\n");
+  EXPECT_EQ(RunShell("readelf -d " + ShellQuote(kBuiltLibrary) + " | grep -c SONAME",
+                     StandardError::kDropped)
+                .output,
+            "0\n");
 }
 
 TEST(HostTest, UnloadingGivesAFreshLibrary) {
@@ -106,7 +115,7 @@ TEST(HostTest, PrinterDeliversAPublishedJob) {
   ASSERT_TRUE(lib.Open()) << ::dlerror();
   auto add = lib.Get<PelorinAddPrinterTaskFn>("AddPrinterTask");
   auto busy = lib.Get<PelorinCheckPrinterBusyFn>("CheckPrinterBusy");
-  std::string out = dir.File("Temp.PDF");
+  std::string out = dir / "Temp.PDF";
 
   // Before InitPrinter nothing is registered and the error says why.
   add(out.c_str());
@@ -114,7 +123,7 @@ TEST(HostTest, PrinterDeliversAPublishedJob) {
   EXPECT_EQ(busy(), 0);
 
   lib.Get<PelorinInitPrinterFn>("InitPrinter")();
-  const std::string spool = spool::SpoolFolder(dir.Path());
+  const std::string spool = spool::SpoolFolder(dir.path());
   struct stat st {};
   ASSERT_EQ(::stat(spool.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -127,7 +136,7 @@ TEST(HostTest, PrinterDeliversAPublishedJob) {
   add(out.c_str());
   EXPECT_EQ(lib.LastError(), "Assertion failure");
 
-  std::string job = dir.File("job.pdf");
+  std::string job = dir / "job.pdf";
   test::WriteTextPdf(job, {"R1", "R2"});
   spool::PublishJobBytes(spool, ReadBytes(job));
   EXPECT_EQ(busy(), 0);
@@ -140,7 +149,7 @@ TEST(HostTest, DocumentsThroughTheLibrary) {
   TempDir dir;
   LibraryCopy lib(dir);
   ASSERT_TRUE(lib.Open()) << ::dlerror();
-  std::string a = dir.File("a.pdf"), b = dir.File("b.pdf"), out = dir.File("out.pdf");
+  std::string a = dir / "a.pdf", b = dir / "b.pdf", out = dir / "out.pdf";
   test::WriteTextPdf(a, {"A1", "A2"});
   test::WriteTextPdf(b, {"B1"});
 
@@ -192,7 +201,7 @@ TEST(HostTest, AWatermarkWorksAgainInALibraryLoadedAfterOneThatUsedIt) {
     TempDir dir;
     LibraryCopy lib(dir);
     ASSERT_TRUE(lib.Open()) << ::dlerror();
-    const std::string pdf = dir.File("a.pdf");
+    const std::string pdf = dir / "a.pdf";
     test::WriteTextPdf(pdf, {"A1"});
     ASSERT_EQ(lib.Get<PelorinAddWatermarkPDFExFn>("AddWatermarkPDFEx")(pdf.c_str(), "测试", 20, 70, 0xFF), 1)
         << lib.LastError();
@@ -205,9 +214,9 @@ TEST(HostTest, AWatermarkWorksAgainInALibraryLoadedAfterOneThatUsedIt) {
 TEST(HostTest, AnAliasToAMissingFontStopsTheWatermark) {
   TempDir dir;
   TempDir aliasDir;
-  LibraryCopy lib(dir, test::WriteMissingFontAlias(aliasDir.Path()));
+  LibraryCopy lib(dir, test::WriteMissingFontAlias(aliasDir.path()));
   ASSERT_TRUE(lib.Open()) << ::dlerror();
-  std::string pdf = dir.File("a.pdf");
+  std::string pdf = dir / "a.pdf";
   test::WriteTextPdf(pdf, {"A1"});
   const std::string before = ReadBytes(pdf);
   EXPECT_EQ(lib.Get<PelorinAddWatermarkPDFFn>("AddWatermarkPDF")(pdf.c_str(), "测试", 20, 70), 0);

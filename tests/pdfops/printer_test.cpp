@@ -16,8 +16,14 @@
 namespace morvex::pdfops {
 namespace {
 
-using test::ReadBytes;
-using test::TempDir;
+using testsupport::CommandResult;
+using testsupport::Exists;
+using testsupport::ReadBytes;
+using testsupport::RunShell;
+using testsupport::ShellQuote;
+using testsupport::StandardError;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 // Records events as letters: S StartDoc, P StartPage, E EndPage, D EndDoc,
 // V DocumentSaved, N DocumentSent, and "*" for the post-apply call.
@@ -40,8 +46,8 @@ std::string Message(const std::function<void()>& call) {
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetLogFolder(dir.File("log/"));
-    spool = dir.File("PrintSpool/");
+    SetLogFolder(dir / "log/");
+    spool = dir / "PrintSpool/";
     printer.SetObserver(&recorder);
     printer.SetDoneCallback([this](const std::u16string& name) { done.push_back(name); });
   }
@@ -58,17 +64,18 @@ class PrinterTest : public ::testing::Test {
   }
 
   std::vector<std::string> SpoolFiles() {
-    test::ToolResult r = test::RunTool("ls -A " + test::Quote(spool));
+    CommandResult r = RunShell("ls -A " + ShellQuote(spool), StandardError::kDropped);
     std::vector<std::string> files;
-    for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
-      files.push_back(r.out.substr(at, end - at));
+    for (std::size_t at = 0, end; (end = r.output.find('\n', at)) != std::string::npos;
+         at = end + 1)
+      files.push_back(r.output.substr(at, end - at));
     return files;
   }
 
   TempDir dir;
   std::string spool;
   std::uint32_t now = 1000;
-  VirtualPrinter printer{dir.File("PrintSpool/"), [this] { return now; }};
+  VirtualPrinter printer{dir / "PrintSpool/", [this] { return now; }};
   Recorder recorder;
   std::vector<std::u16string> done;
 };
@@ -83,7 +90,7 @@ TEST_F(PrinterTest, Start) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_FALSE(printer.CheckBusy());
   // A second Init changes nothing and leaves new spool files alone.
-  test::WriteBytes(spool + "job-9-9.pdf.part", "partial");
+  WriteBytes(spool + "job-9-9.pdf.part", "partial");
   printer.Init();
   EXPECT_EQ(SpoolFiles(), (std::vector<std::string>{"job-9-9.pdf.part"}));
   EXPECT_EQ(recorder.log, "");
@@ -91,12 +98,12 @@ TEST_F(PrinterTest, Start) {
 
 TEST_F(PrinterTest, BusyAndASecondTask) {
   printer.Init();
-  std::string out = dir.File("out.pdf");
-  test::WriteBytes(out, "an older file");
+  std::string out = dir / "out.pdf";
+  WriteBytes(out, "an older file");
   printer.AddTask(out);
-  EXPECT_FALSE(test::Exists(out));  // deleted when the options are applied
+  EXPECT_FALSE(Exists(out));  // deleted when the options are applied
   EXPECT_TRUE(printer.CheckBusy());
-  EXPECT_EQ(Message([&] { printer.AddTask(dir.File("other.pdf")); }), "Assertion failure");
+  EXPECT_EQ(Message([&] { printer.AddTask(dir / "other.pdf"); }), "Assertion failure");
   EXPECT_EQ(printer.TaskFile(), out);
   ASSERT_EQ(printer.Options().size(), 7u);
   EXPECT_EQ(printer.Options()[0], (std::pair<std::string, std::string>{"Save.RunApp", "false"}));
@@ -107,8 +114,8 @@ TEST_F(PrinterTest, BusyAndASecondTask) {
 
 TEST_F(PrinterTest, Delivery) {
   printer.Init();
-  std::string out = dir.File("报表/out.pdf");
-  ASSERT_EQ(::mkdir(dir.File("报表").c_str(), 0755), 0);
+  std::string out = dir / "报表/out.pdf";
+  ASSERT_EQ(::mkdir((dir / "报表").c_str(), 0755), 0);
   printer.AddTask(out);
   const std::string job = PublishJob("job-1-1.pdf", 3);
   EXPECT_FALSE(printer.CheckBusy());
@@ -124,7 +131,7 @@ TEST_F(PrinterTest, Delivery) {
 
 TEST_F(PrinterTest, TheCallbackMayCallThePrinterAgain) {
   printer.Init();
-  std::string out = dir.File("out.pdf");
+  std::string out = dir / "out.pdf";
   bool busyInside = false;
   printer.SetDoneCallback([&](const std::u16string& name) {
     done.push_back(name);
@@ -143,35 +150,35 @@ TEST_F(PrinterTest, TimeOutAcrossTheWrap) {
   printer.Init();
   for (std::uint32_t start : {1000u, 0xFFFFFF00u}) {
     now = start;
-    printer.AddTask(dir.File("out.pdf"));
+    printer.AddTask(dir / "out.pdf");
     now = start + 600000u;
     EXPECT_TRUE(printer.CheckBusy()) << start;
     now = start + 600001u;
     EXPECT_FALSE(printer.CheckBusy()) << start;
   }
-  printer.AddTask(dir.File("again.pdf"));
+  printer.AddTask(dir / "again.pdf");
   EXPECT_TRUE(printer.CheckBusy());
 }
 
 TEST_F(PrinterTest, SavedWithoutCallbackStillEndsTheTask) {
   printer.SetDoneCallback(nullptr);
   printer.Init();
-  printer.AddTask(dir.File("out.pdf"));
+  printer.AddTask(dir / "out.pdf");
   PublishJob("job-1-1.pdf", 1);
   EXPECT_FALSE(printer.CheckBusy());
-  EXPECT_TRUE(test::Exists(dir.File("out.pdf")));
+  EXPECT_TRUE(Exists(dir / "out.pdf"));
 }
 
 TEST_F(PrinterTest, StaleJobsAtTheFirstInitAreDeleted) {
   ASSERT_EQ(::mkdir(spool.c_str(), 0755), 0);
   PublishJob("job-7-1.pdf", 1);
-  test::WriteBytes(spool + "job-7-2.pdf.part", "x");
+  WriteBytes(spool + "job-7-2.pdf.part", "x");
   printer.Init();
   EXPECT_TRUE(SpoolFiles().empty());
   struct stat st {};
   ASSERT_EQ(::stat(spool.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  printer.AddTask(dir.File("out.pdf"));
+  printer.AddTask(dir / "out.pdf");
   EXPECT_TRUE(printer.CheckBusy());
   EXPECT_TRUE(done.empty());
 }
@@ -187,14 +194,14 @@ TEST_F(PrinterTest, AJobWithoutATaskIsDeletedAndLogged) {
 
 TEST_F(PrinterTest, ASymlinkedJobIsNeverFollowed) {
   printer.Init();
-  std::string secret = dir.File("secret.pdf");
+  std::string secret = dir / "secret.pdf";
   test::WriteTextPdf(secret, {"S"});
   const std::string before = ReadBytes(secret);
   ASSERT_EQ(::symlink(secret.c_str(), (spool + "job-2-1.pdf").c_str()), 0);
-  std::string out = dir.File("out.pdf");
+  std::string out = dir / "out.pdf";
   printer.AddTask(out);
   EXPECT_TRUE(printer.CheckBusy());
-  EXPECT_FALSE(test::Exists(out));
+  EXPECT_FALSE(Exists(out));
   EXPECT_EQ(ReadBytes(secret), before);
   EXPECT_TRUE(SpoolFiles().empty());
   EXPECT_EQ(recorder.log, "");
@@ -202,19 +209,19 @@ TEST_F(PrinterTest, ASymlinkedJobIsNeverFollowed) {
 
 TEST_F(PrinterTest, JobsAreTakenOldestFirst) {
   printer.Init();
-  printer.AddTask(dir.File("first.pdf"));
+  printer.AddTask(dir / "first.pdf");
   const std::string second = PublishJob("job-5-10.pdf", 2);
   const std::string first = PublishJob("job-5-9.pdf", 1);
   EXPECT_FALSE(printer.CheckBusy());
-  EXPECT_EQ(ReadBytes(dir.File("first.pdf")), first);
-  printer.AddTask(dir.File("second.pdf"));
+  EXPECT_EQ(ReadBytes(dir / "first.pdf"), first);
+  printer.AddTask(dir / "second.pdf");
   EXPECT_FALSE(printer.CheckBusy());
-  EXPECT_EQ(ReadBytes(dir.File("second.pdf")), second);
+  EXPECT_EQ(ReadBytes(dir / "second.pdf"), second);
 }
 
 TEST_F(PrinterTest, AJobThatCannotBeSavedEndsTheTaskWithAnError) {
   printer.Init();
-  std::string out = dir.File("missing-folder/out.pdf");
+  std::string out = dir / "missing-folder/out.pdf";
   printer.AddTask(out);
   PublishJob("job-1-1.pdf", 1);
   std::string message = Message([&] { printer.CheckBusy(); });
@@ -225,15 +232,14 @@ TEST_F(PrinterTest, AJobThatCannotBeSavedEndsTheTaskWithAnError) {
 }
 
 TEST_F(PrinterTest, ASpoolThatCannotBeMadeLeavesThePrinterUnmade) {
-  VirtualPrinter broken(dir.File("no/such/folder/PrintSpool/"), [this] { return now; });
+  VirtualPrinter broken(dir / "no/such/folder/PrintSpool/", [this] { return now; });
   std::string cause = Message([&] { broken.Init(); });
   EXPECT_EQ(cause.rfind("创建虚拟打印机的打印目录[", 0), 0u) << cause;
   EXPECT_EQ(broken.Name(), "");
   EXPECT_FALSE(broken.CheckBusy());
-  EXPECT_EQ(Message([&] { broken.AddTask(dir.File("out.pdf")); }),
-            "虚拟打印机未初始化：" + cause);
-  VirtualPrinter fresh(dir.File("PrintSpool2/"));
-  EXPECT_EQ(Message([&] { fresh.AddTask(dir.File("out.pdf")); }),
+  EXPECT_EQ(Message([&] { broken.AddTask(dir / "out.pdf"); }), "虚拟打印机未初始化：" + cause);
+  VirtualPrinter fresh(dir / "PrintSpool2/");
+  EXPECT_EQ(Message([&] { fresh.AddTask(dir / "out.pdf"); }),
             "虚拟打印机未初始化：尚未调用InitPrinter");
 }
 
@@ -255,17 +261,17 @@ TEST(PrintSpoolTest, NamesAndPublication) {
   EXPECT_EQ(spool::SpoolFolder("/opt/morvex/"), "/opt/morvex/PrintSpool/");
 
   TempDir dir;
-  std::string first = spool::CreateJobPart(dir.Path());
-  std::string second = spool::CreateJobPart(dir.Path());
+  std::string first = spool::CreateJobPart(dir.path());
+  std::string second = spool::CreateJobPart(dir.path());
   EXPECT_NE(first, second);
   EXPECT_TRUE(spool::IsPartFileName(first));
   std::string published = spool::PublishJob(first);
-  EXPECT_TRUE(test::Exists(published));
-  EXPECT_FALSE(test::Exists(first));
+  EXPECT_TRUE(Exists(published));
+  EXPECT_FALSE(Exists(first));
   EXPECT_TRUE(spool::IsJobFileName(published.substr(published.rfind('/') + 1)));
-  std::string bytes = spool::PublishJobBytes(dir.Path(), "%PDF-1.4\n");
+  std::string bytes = spool::PublishJobBytes(dir.path(), "%PDF-1.4\n");
   EXPECT_EQ(ReadBytes(bytes), "%PDF-1.4\n");
-  EXPECT_THROW(spool::CreateJobPart(dir.File("missing/")), std::exception);
+  EXPECT_THROW(spool::CreateJobPart(dir / "missing/"), std::exception);
 }
 
 }  // namespace

@@ -22,8 +22,14 @@
 namespace morvex::pdfops {
 namespace {
 
-using test::ReadBytes;
-using test::TempDir;
+using testsupport::CommandResult;
+using testsupport::Exists;
+using testsupport::ReadBytes;
+using testsupport::RunShell;
+using testsupport::ShellQuote;
+using testsupport::StandardError;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 std::string LastError() { return api::PelorinLastError(); }
 
@@ -109,9 +115,10 @@ struct Image {
 };
 
 Image Render(const std::string& pdf, const TempDir& dir, int page = 1) {
-  std::string prefix = dir.File("render");
-  test::RunTool("pdftoppm -r 72 -f " + msg::Int(page) + " -l " + msg::Int(page) + " -singlefile " +
-                test::Quote(pdf) + " " + test::Quote(prefix));
+  std::string prefix = dir / "render";
+  RunShell("pdftoppm -r 72 -f " + msg::Int(page) + " -l " + msg::Int(page) + " -singlefile " +
+               ShellQuote(pdf) + " " + ShellQuote(prefix),
+           StandardError::kDropped);
   std::string bytes = ReadBytes(prefix + ".ppm");
   Image image;
   std::size_t at = 0;
@@ -132,7 +139,7 @@ Image Render(const std::string& pdf, const TempDir& dir, int page = 1) {
 class WatermarkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetLogFolder(dir.File("log/"));
+    SetLogFolder(dir / "log/");
     SetFontAliasFile(test::kProgramAliasFile);
   }
   void TearDown() override {
@@ -143,14 +150,14 @@ class WatermarkTest : public ::testing::Test {
 };
 
 TEST_F(WatermarkTest, TheProgramAliasMapsSongTiToUMing) {
-  ASSERT_TRUE(test::Exists(test::kProgramAliasFile));
+  ASSERT_TRUE(Exists(test::kProgramAliasFile));
   EXPECT_EQ(LibraryFonts().MatchedFamily(), "AR PL UMing CN");
   EXPECT_TRUE(LibraryFonts().Covers("测试 ABC 工程"));
   EXPECT_FALSE(LibraryFonts().Covers("\U0001F600"));
 }
 
 TEST_F(WatermarkTest, ColouredWatermarkOnABlankPage) {
-  std::string pdf = dir.File("blank.pdf");
+  std::string pdf = dir / "blank.pdf";
   test::WriteBlankPdf(pdf, 1);
   ASSERT_EQ(api::AddWatermarkPDFEx(pdf.c_str(), "测试", 20, 70, 0x000000FF), 1) << LastError();
   EXPECT_EQ(LastError(), "");
@@ -172,15 +179,16 @@ TEST_F(WatermarkTest, ColouredWatermarkOnABlankPage) {
   EXPECT_EQ(tooDark, 0u);
 
   EXPECT_NE(test::PageText(pdf, 1, true).find("测试"), std::string::npos);
-  test::ToolResult fonts = test::RunTool("pdffonts " + test::Quote(pdf));
+  CommandResult fonts = RunShell("pdffonts " + ShellQuote(pdf), StandardError::kDropped);
   bool embeddedSubset = false;
-  for (std::size_t at = 0, end; (end = fonts.out.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = fonts.out.substr(at, end - at);
+  for (std::size_t at = 0, end; (end = fonts.output.find('\n', at)) != std::string::npos;
+       at = end + 1) {
+    std::string line = fonts.output.substr(at, end - at);
     if (line.find("UMing") != std::string::npos && line.find("CID TrueType") != std::string::npos &&
         line.find("yes yes yes") != std::string::npos && line[6] == '+')
       embeddedSubset = true;
   }
-  EXPECT_TRUE(embeddedSubset) << fonts.out;
+  EXPECT_TRUE(embeddedSubset) << fonts.output;
 }
 
 TEST_F(WatermarkTest, EveryVariantKeepsTheOldTextAndAddsItsOwn) {
@@ -199,7 +207,7 @@ TEST_F(WatermarkTest, EveryVariantKeepsTheOldTextAndAddsItsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string pdf = dir.File("text.pdf");
+    std::string pdf = dir / "text.pdf";
     test::WriteTextPdf(pdf, {"Alpha", "Beta", "Gamma"});
     ASSERT_EQ(c.run(pdf.c_str()), 1) << LastError();
     EXPECT_TRUE(test::QpdfCheck(pdf));
@@ -251,8 +259,8 @@ std::set<QPDFObjGen> PlacedForms(QPDF& pdf, std::vector<QPDFObjectHandle>* forms
 }
 
 TEST_F(WatermarkTest, OneSharedFormForPagesOfOneSize) {
-  std::string pdf = dir.File("spec.pdf");
-  test::WriteBytes(pdf, ReadBytes(test::kMimeInfoPdf));
+  std::string pdf = dir / "spec.pdf";
+  WriteBytes(pdf, ReadBytes(test::kMimeInfoPdf));
   ASSERT_EQ(api::AddWatermarkPDFEx(pdf.c_str(), "测试", 20, 70, 0x0000FF), 1) << LastError();
   EXPECT_TRUE(test::QpdfCheck(pdf));
   EXPECT_EQ(test::PdfinfoPages(pdf), 17);
@@ -272,7 +280,7 @@ TEST_F(WatermarkTest, OneSharedFormForPagesOfOneSize) {
 }
 
 TEST_F(WatermarkTest, OutlinedTextIsStrokedPureRed) {
-  std::string pdf = dir.File("outlined.pdf");
+  std::string pdf = dir / "outlined.pdf";
   test::WriteBlankPdf(pdf, 2);
   ASSERT_EQ(api::AddWatermarkPDF(pdf.c_str(), "测试", 20, 70), 1) << LastError();
   EXPECT_TRUE(test::QpdfCheck(pdf));
@@ -296,8 +304,8 @@ TEST_F(WatermarkTest, OutlinedTextIsStrokedPureRed) {
 }
 
 TEST_F(WatermarkTest, AFontWithoutTheCharactersLeavesTheFile) {
-  SetFontAliasFile(test::WriteMissingFontAlias(dir.Path()));
-  std::string pdf = dir.File("text.pdf");
+  SetFontAliasFile(test::WriteMissingFontAlias(dir.path()));
+  std::string pdf = dir / "text.pdf";
   test::WriteTextPdf(pdf, {"Alpha"});
   const std::string before = ReadBytes(pdf);
   const char* lines[] = {"测试"};
@@ -310,7 +318,7 @@ TEST_F(WatermarkTest, AFontWithoutTheCharactersLeavesTheFile) {
 }
 
 TEST_F(WatermarkTest, NothingToDrawOrNoFile) {
-  std::string pdf = dir.File("text.pdf");
+  std::string pdf = dir / "text.pdf";
   test::WriteTextPdf(pdf, {"Alpha"});
   const std::string before = ReadBytes(pdf);
   EXPECT_EQ(api::AddWatermarkPDFEx(pdf.c_str(), "", 20, 70, 0), 0);
@@ -318,13 +326,13 @@ TEST_F(WatermarkTest, NothingToDrawOrNoFile) {
   EXPECT_EQ(api::AddMultiLineWatermarkPDF(pdf.c_str(), nullptr, 3, 20, 70, 0), 0);
   const char* lines[] = {"a"};
   EXPECT_EQ(api::AddMultiLineWatermarkPDF(pdf.c_str(), lines, -1, 20, 70, 0), 0);
-  EXPECT_EQ(api::AddWatermarkPDFEx(dir.File("missing.pdf").c_str(), "测试", 20, 70, 0), 0);
+  EXPECT_EQ(api::AddWatermarkPDFEx((dir / "missing.pdf").c_str(), "测试", 20, 70, 0), 0);
   EXPECT_EQ(LastError(), "");
   EXPECT_EQ(ReadBytes(pdf), before);
 }
 
 TEST_F(WatermarkTest, BadSizesAndCountsGiveThePrefixedError) {
-  std::string pdf = dir.File("text.pdf");
+  std::string pdf = dir / "text.pdf";
   test::WriteTextPdf(pdf, {"Alpha"});
   const std::string before = ReadBytes(pdf);
   const char* lines[] = {"测试"};
@@ -343,7 +351,7 @@ TEST_F(WatermarkTest, BadSizesAndCountsGiveThePrefixedError) {
 }
 
 TEST_F(WatermarkTest, AFailedWriteGivesTheAntivirusMessage) {
-  std::string pdf = dir.File("text.pdf");
+  std::string pdf = dir / "text.pdf";
   test::WriteTextPdf(pdf, {"Alpha"});
   const std::string before = ReadBytes(pdf);
   pdfops::testing::FailNextWrites(1);
@@ -354,7 +362,7 @@ TEST_F(WatermarkTest, AFailedWriteGivesTheAntivirusMessage) {
 }
 
 TEST_F(WatermarkTest, PagesOfTwoSizesGetTwoForms) {
-  std::string a = dir.File("a4.pdf"), b = dir.File("wide.pdf"), both = dir.File("both.pdf");
+  std::string a = dir / "a4.pdf", b = dir / "wide.pdf", both = dir / "both.pdf";
   test::WriteBlankPdf(a, 2, 595, 842);
   test::WriteBlankPdf(b, 1, 842, 595);
   const char* files[] = {a.c_str(), b.c_str()};

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "platform/error.h"
-#include "test_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvex {
 namespace {
 
-using test::TempFolder;
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 class FailAfterGuard {
  public:
@@ -22,21 +24,21 @@ class FailAfterGuard {
 };
 
 TEST(AtomicFileTest, CreatesAndReplaces) {
-  TempFolder dir;
+  TempDir dir;
   WriteFileAtomic(dir / "a.ini", std::string("first\0x", 7));
-  EXPECT_EQ(dir.Read("a.ini"), std::string("first\0x", 7));
+  EXPECT_EQ(ReadBytes(dir / "a.ini"), std::string("first\0x", 7));
   WriteFileAtomic(dir / "a.ini", "second");
-  EXPECT_EQ(dir.Read("a.ini"), "second");
+  EXPECT_EQ(ReadBytes(dir / "a.ini"), "second");
   WriteFileAtomic(dir / "a.ini", "");
-  EXPECT_EQ(dir.Read("a.ini"), "");
+  EXPECT_EQ(ReadBytes(dir / "a.ini"), "");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"a.ini"});
 }
 
 TEST(AtomicFileTest, KeepsThePermissionsOfTheReplacedFile) {
-  TempFolder dir;
-  dir.Write("a.ini", "old");
+  TempDir dir;
+  WriteBytes(dir / "a.ini", "old");
   ASSERT_EQ(chmod((dir / "a.ini").c_str(), 0640), 0);
-  dir.Write("a.ini", "new");
+  WriteBytes(dir / "a.ini", "new");
   struct stat st {};
   ASSERT_EQ(stat((dir / "a.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -45,8 +47,8 @@ TEST(AtomicFileTest, KeepsThePermissionsOfTheReplacedFile) {
 TEST(AtomicFileTest, FailureLeavesTheOldFileAndNoTemporaryFile) {
   const std::string old("old \xB2\xE2 bytes\r\n", 15);
   for (std::size_t failAfter : {0u, 3u, 1000u}) {
-    TempFolder dir;
-    dir.Write("Config.ini", old);
+    TempDir dir;
+    WriteBytes(dir / "Config.ini", old);
     {
       FailAfterGuard guard(failAfter);
       try {
@@ -56,13 +58,13 @@ TEST(AtomicFileTest, FailureLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_NE(std::string(e.what()).find(dir / "Config.ini"), std::string::npos) << e.what();
       }
     }
-    EXPECT_EQ(dir.Read("Config.ini"), old);
+    EXPECT_EQ(ReadBytes(dir / "Config.ini"), old);
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"Config.ini"});
   }
 }
 
 TEST(AtomicFileTest, FailureOnANewFileLeavesNothing) {
-  TempFolder dir;
+  TempDir dir;
   {
     FailAfterGuard guard(2);
     EXPECT_THROW(WriteFileAtomic(dir / "new.ini", "abcdef"), Error);
@@ -71,7 +73,7 @@ TEST(AtomicFileTest, FailureOnANewFileLeavesNothing) {
 }
 
 TEST(AtomicFileTest, MissingFolderAndFolderTarget) {
-  TempFolder dir;
+  TempDir dir;
   try {
     WriteFileAtomic(dir / "missing/a.ini", "x");
     ADD_FAILURE() << "no error";
@@ -84,14 +86,14 @@ TEST(AtomicFileTest, MissingFolderAndFolderTarget) {
 }
 
 TEST(AtomicFileTest, ReadFileBytes) {
-  TempFolder dir;
+  TempDir dir;
   EXPECT_FALSE(ReadFileBytes(dir / "missing").has_value());
-  EXPECT_FALSE(ReadFileBytes(dir.Path()).has_value());  // a folder
+  EXPECT_FALSE(ReadFileBytes(dir.path()).has_value());  // a folder
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   EXPECT_FALSE(ReadFileBytes(dir / "fifo").has_value());  // and no hang
   std::string big(3 * 65536 + 17, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
-  dir.Write("big", big);
+  WriteBytes(dir / "big", big);
   EXPECT_EQ(ReadFileBytes(dir / "big"), big);
 }
 

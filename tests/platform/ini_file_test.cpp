@@ -16,12 +16,14 @@
 #include "platform/fs/atomic_file.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
-#include "test_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvex {
 namespace {
 
-using test::TempFolder;
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 constexpr std::optional<std::string> kMissing = std::nullopt;
 
@@ -98,10 +100,10 @@ TEST(IniDocumentTest, ListsSectionsAndKeysOnceInFileOrder) {
 
 // The reading of integers and flags through IniFile, from one file.
 TEST(IniFileTest, IntegersAndFlags) {
-  TempFolder dir;
-  dir.Write("Config.ini",
-            "[Other]\r\none=1\r\nzero=0\r\ntwo=2\r\nminus=-1\r\ntrue=True\r\nempty=\r\n"
-            "spaced= 5 \r\nhex=0x10\r\nfloat=1.0\r\nbig=2147483648\r\n");
+  TempDir dir;
+  WriteBytes(dir / "Config.ini",
+             "[Other]\r\none=1\r\nzero=0\r\ntwo=2\r\nminus=-1\r\ntrue=True\r\nempty=\r\n"
+             "spaced= 5 \r\nhex=0x10\r\nfloat=1.0\r\nbig=2147483648\r\n");
   const IniFile ini(dir / "Config.ini");
   struct Row {
     const char* key;
@@ -129,15 +131,15 @@ TEST(IniFileTest, IntegersAndFlags) {
 // How each hostile file is made in a test folder; returns the path to open.
 struct BadInput {
   const char* what;
-  std::string (*make)(const TempFolder&);
+  std::string (*make)(const TempDir&);
   bool otherKeysRead;  // the file also holds [S] good=7
 };
 
-std::string MakeMissing(const TempFolder& dir) { return dir / "missing.ini"; }
+std::string MakeMissing(const TempDir& dir) { return dir / "missing.ini"; }
 
-std::string MakeUnreadable(const TempFolder& dir) {
+std::string MakeUnreadable(const TempDir& dir) {
   const std::string path = dir / "unreadable.ini";
-  dir.Write("unreadable.ini", "[S]\r\ngood=7\r\n");
+  WriteBytes(dir / "unreadable.ini", "[S]\r\ngood=7\r\n");
   chmod(path.c_str(), 0);
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) return path;
@@ -148,27 +150,27 @@ std::string MakeUnreadable(const TempFolder& dir) {
   return path;
 }
 
-std::string MakeNuls(const TempFolder& dir) {
-  dir.Write("nul.ini", std::string(4096, '\0'));
+std::string MakeNuls(const TempDir& dir) {
+  WriteBytes(dir / "nul.ini", std::string(4096, '\0'));
   return dir / "nul.ini";
 }
 
-std::string MakeInvalidGbk(const TempFolder& dir) {
-  dir.Write("bad.ini",
-            "[S]\r\n\xFF\x80key=1\r\nk\xB2=\xFF\xA1\r\ngood=7\r\n[\xFF]\r\nx=\xB2\xE2\xFF\r\n");
+std::string MakeInvalidGbk(const TempDir& dir) {
+  WriteBytes(dir / "bad.ini",
+             "[S]\r\n\xFF\x80key=1\r\nk\xB2=\xFF\xA1\r\ngood=7\r\n[\xFF]\r\nx=\xB2\xE2\xFF\r\n");
   return dir / "bad.ini";
 }
 
-std::string MakeLongValue(const TempFolder& dir) {
+std::string MakeLongValue(const TempDir& dir) {
   std::string value(1 << 20, 'v');
   value[0] = 'A';
   value.back() = 'Z';
-  dir.Write("long.ini", "[S]\r\nlong=" + value + "\r\ngood=7\r\n");
+  WriteBytes(dir / "long.ini", "[S]\r\nlong=" + value + "\r\ngood=7\r\n");
   return dir / "long.ini";
 }
 
-std::string MakeLoneLeadByte(const TempFolder& dir) {
-  dir.Write("lead.ini", "[S]\r\nk=ab\xB2\r\nk2=\xB2\ngood=7\r\nq=\xB2\xE2\xB2");
+std::string MakeLoneLeadByte(const TempDir& dir) {
+  WriteBytes(dir / "lead.ini", "[S]\r\nk=ab\xB2\r\nk2=\xB2\ngood=7\r\nq=\xB2\xE2\xB2");
   return dir / "lead.ini";
 }
 
@@ -182,7 +184,7 @@ TEST(IniFileTest, BadInputReadsWithoutRaising) {
       {"a lone first byte at a line end", MakeLoneLeadByte, true},
   };
   for (const BadInput& r : rows) {
-    TempFolder dir;
+    TempDir dir;
     const std::string path = r.make(dir);
     std::optional<IniFile> ini;
     ASSERT_NO_THROW(ini.emplace(path)) << r.what;
@@ -197,7 +199,7 @@ TEST(IniFileTest, BadInputReadsWithoutRaising) {
 }
 
 TEST(IniFileTest, BadInputValues) {
-  TempFolder dir;
+  TempDir dir;
   const IniFile bad(MakeInvalidGbk(dir));
   EXPECT_EQ(bad.ReadString("S", "\uFFFD€key", ""), "1");
   EXPECT_EQ(bad.ReadString("S", "k\uFFFD", ""), "\uFFFD\uFFFD");
@@ -216,7 +218,7 @@ TEST(IniFileTest, BadInputValues) {
 }
 
 TEST(IniFileTest, WriteKeepsOtherLinesByteForByte) {
-  TempFolder dir;
+  TempDir dir;
   const std::string before =
       "; \xFF\xFE comment\n"
       "[S]\n"
@@ -225,7 +227,7 @@ TEST(IniFileTest, WriteKeepsOtherLinesByteForByte) {
       "\xB2\xE2 junk line\n"
       "[T\xB2]\r\n"
       "k=\x80\xB2";
-  dir.Write("x.ini", before);
+  WriteBytes(dir / "x.ini", before);
   IniFile ini(dir / "x.ini");
   ini.WriteString("s", "TARGET", "新值");
   const std::string expected =
@@ -236,21 +238,21 @@ TEST(IniFileTest, WriteKeepsOtherLinesByteForByte) {
       "\xB2\xE2 junk line\n"
       "[T\xB2]\r\n"
       "k=\x80\xB2";
-  EXPECT_EQ(dir.Read("x.ini"), expected);
+  EXPECT_EQ(ReadBytes(dir / "x.ini"), expected);
   EXPECT_EQ(IniFile(dir / "x.ini").ReadString("S", "target", ""), "新值");
   EXPECT_EQ(ini.ReadString("S", "target", ""), "新值");
 }
 
 TEST(IniFileTest, WriteAddsKeysAndSections) {
-  TempFolder dir;
-  dir.Write("x.ini", "[A]\nk=1\n\n[B]\nz=2");
+  TempDir dir;
+  WriteBytes(dir / "x.ini", "[A]\nk=1\n\n[B]\nz=2");
   IniFile ini(dir / "x.ini");
   ini.WriteString("A", "new", "v");
-  EXPECT_EQ(dir.Read("x.ini"), "[A]\nk=1\nnew=v\r\n\n[B]\nz=2");
+  EXPECT_EQ(ReadBytes(dir / "x.ini"), "[A]\nk=1\nnew=v\r\n\n[B]\nz=2");
   ini.WriteInteger("B", "n", -2147483647 - 1);
-  EXPECT_EQ(dir.Read("x.ini"), "[A]\nk=1\nnew=v\r\n\n[B]\nz=2\r\nn=-2147483648\r\n");
+  EXPECT_EQ(ReadBytes(dir / "x.ini"), "[A]\nk=1\nnew=v\r\n\n[B]\nz=2\r\nn=-2147483648\r\n");
   ini.WriteBool("设置", " Flag", true);
-  EXPECT_EQ(dir.Read("x.ini"),
+  EXPECT_EQ(ReadBytes(dir / "x.ini"),
             "[A]\nk=1\nnew=v\r\n\n[B]\nz=2\r\nn=-2147483648\r\n[\xC9\xE8\xD6\xC3]\r\n Flag=1\r\n");
   ini.WriteString("Empty", "k", "");
   const IniFile back(dir / "x.ini");
@@ -260,18 +262,18 @@ TEST(IniFileTest, WriteAddsKeysAndSections) {
 }
 
 TEST(IniFileTest, FirstWriteCreatesTheFile) {
-  TempFolder dir;
+  TempDir dir;
   IniFile ini(dir / "Setting.ini");
   ini.WriteBool("Set", " IsDealDJZC", false);
-  EXPECT_EQ(dir.Read("Setting.ini"), "[Set]\r\n IsDealDJZC=0\r\n");
+  EXPECT_EQ(ReadBytes(dir / "Setting.ini"), "[Set]\r\n IsDealDJZC=0\r\n");
   IniFile nowhere(dir / "no/Setting.ini");
   EXPECT_THROW(nowhere.WriteString("Set", "k", "v"), Error);
   EXPECT_EQ(nowhere.ReadString("Set", "k", "d"), "d");  // memory is unchanged too
 }
 
 TEST(IniFileTest, RefusesLineBreaksAndUnreadableNames) {
-  TempFolder dir;
-  dir.Write("x.ini", "[S]\r\nk=1\r\n");
+  TempDir dir;
+  WriteBytes(dir / "x.ini", "[S]\r\nk=1\r\n");
   IniFile ini(dir / "x.ini");
   const struct {
     const char *section, *key, *value;
@@ -283,13 +285,13 @@ TEST(IniFileTest, RefusesLineBreaksAndUnreadableNames) {
   for (const auto& r : rows) {
     EXPECT_THROW(ini.WriteString(r.section, r.key, r.value), Error) << r.section << "/" << r.key;
   }
-  EXPECT_EQ(dir.Read("x.ini"), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(ReadBytes(dir / "x.ini"), "[S]\r\nk=1\r\n");
   EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
 }
 
 TEST(IniFileTest, BatchedWritesRewriteOnce) {
-  TempFolder dir;
-  dir.Write("x.ini", "[S]\r\nk=1\r\n");
+  TempDir dir;
+  WriteBytes(dir / "x.ini", "[S]\r\nk=1\r\n");
   IniFile ini(dir / "x.ini");
   ini.BeginUpdate();
   ini.WriteString("S", "k", "2");
@@ -298,42 +300,43 @@ TEST(IniFileTest, BatchedWritesRewriteOnce) {
   ini.EndUpdate();
   ini.DeleteKey("S", "missing");
   ini.WriteInteger("T", "n", 5);
-  EXPECT_EQ(dir.Read("x.ini"), "[S]\r\nk=1\r\n") << "nothing written before the last EndUpdate";
+  EXPECT_EQ(ReadBytes(dir / "x.ini"), "[S]\r\nk=1\r\n")
+      << "nothing written before the last EndUpdate";
   EXPECT_EQ(ini.ReadString("S", "k", ""), "2");
   ini.EndUpdate();
-  EXPECT_EQ(dir.Read("x.ini"), "[S]\r\nk=2\r\nf=1\r\n[T]\r\nn=5\r\n");
+  EXPECT_EQ(ReadBytes(dir / "x.ini"), "[S]\r\nk=2\r\nf=1\r\n[T]\r\nn=5\r\n");
   ini.EndUpdate();  // unmatched: harmless
 }
 
 TEST(IniFileTest, DeleteKeyRemovesEveryLineOfTheKey) {
-  TempFolder dir;
-  dir.Write("x.ini", "[S]\r\nk=1\r\nj=2\r\nK=3\r\n[T]\r\nk=4\r\n");
+  TempDir dir;
+  WriteBytes(dir / "x.ini", "[S]\r\nk=1\r\nj=2\r\nK=3\r\n[T]\r\nk=4\r\n");
   IniFile ini(dir / "x.ini");
   ini.DeleteKey("s", "k");
-  EXPECT_EQ(dir.Read("x.ini"), "[S]\r\nj=2\r\n[T]\r\nk=4\r\n");
+  EXPECT_EQ(ReadBytes(dir / "x.ini"), "[S]\r\nj=2\r\n[T]\r\nk=4\r\n");
   EXPECT_FALSE(ini.ValueExists("S", "k"));
 }
 
 TEST(IniFileTest, FailedWriteLeavesFileAndMemory) {
-  TempFolder dir;
+  TempDir dir;
   const std::string old = "[S]\r\nk=\xB2\xE2\xFF\r\n";
-  dir.Write("x.ini", old);
+  WriteBytes(dir / "x.ini", old);
   IniFile ini(dir / "x.ini");
   testing::SetAtomicWriteFailAfter(4);
   EXPECT_THROW(ini.WriteString("S", "k", "new"), Error);
   EXPECT_THROW(ini.DeleteKey("S", "k"), Error);
   testing::SetAtomicWriteFailAfter(std::nullopt);
-  EXPECT_EQ(dir.Read("x.ini"), old);
+  EXPECT_EQ(ReadBytes(dir / "x.ini"), old);
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"x.ini"});
   EXPECT_EQ(ini.ReadString("S", "k", ""), "测\uFFFD");
 }
 
 // A hostile file of many sections and keys reads in linear time.
 TEST(IniFileTest, ManySectionsAndKeysStayFast) {
-  TempFolder dir;
+  TempDir dir;
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += "[s" + FormatGeneral(static_cast<double>(i)) + "]\nk" + FormatGeneral(static_cast<double>(i)) + "=" + "v\n";
-  dir.Write("many.ini", bytes);
+  WriteBytes(dir / "many.ini", bytes);
   const auto start = std::chrono::steady_clock::now();
   IniFile ini(dir / "many.ini");
   const auto sections = ini.ReadSections();

@@ -1,8 +1,6 @@
 // Helpers of the RTF codec tests: fixtures, GBK escapes and run listings.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include <QTextDocument>
 
 #include "platform/text/gbk.h"
+#include "tests/support/files.h"
 
 namespace morvex::rtftest {
 
@@ -26,8 +25,7 @@ inline void EnsureApp() {
 }
 
 inline std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(MORVEX_FIXTURES_DIR) + "rtf/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return testsupport::ReadBytes(std::string(MORVEX_FIXTURES_DIR) + "rtf/" + name);
 }
 
 // The \'hh form of the GBK bytes of a UTF-8 text.

@@ -11,14 +11,16 @@
 #include "reports/engine/report.h"
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace rpt {
 namespace {
 
+using morvex::testsupport::ShellOutput;
+using morvex::testsupport::ShellQuote;
 using morvex::testsupport::TempDir;
 using test::Page;
-using test::Quote;
 
 using test::Text;
 
@@ -32,7 +34,9 @@ class Pdf : public ::testing::Test {
     ExportPdf(r.prepared(), path);
     return path;
   }
-  static std::string TextOf(const std::string& pdf) { return test::Run("pdftotext -layout " + Quote(pdf) + " -"); }
+  static std::string TextOf(const std::string& pdf) {
+    return ShellOutput("pdftotext -layout " + ShellQuote(pdf) + " -");
+  }
 
   TempDir dir_;
 };
@@ -52,7 +56,7 @@ TEST_F(Pdf, ExportGivesTextsEmbeddedFontsTitleAndAValidFile) {
   for (const char* s : {"工程量清单", "水泥", "Steel 钢筋", "Arial 1", "Arial 2"})
     EXPECT_NE(text.find(s), std::string::npos) << s << " in\n" << text;
 
-  std::string fonts = test::Run("pdffonts " + Quote(pdf));
+  std::string fonts = ShellOutput("pdffonts " + ShellQuote(pdf));
   std::istringstream lines(fonts);
   std::string line;
   int count = 0;
@@ -68,16 +72,16 @@ TEST_F(Pdf, ExportGivesTextsEmbeddedFontsTitleAndAValidFile) {
   EXPECT_GE(count, 2) << fonts;
   EXPECT_NE(fonts.find("UMing"), std::string::npos) << fonts;
 
-  std::string info = test::Run("pdfinfo " + Quote(pdf));
+  std::string info = ShellOutput("pdfinfo " + ShellQuote(pdf));
   EXPECT_NE(info.find("Encrypted:       no"), std::string::npos) << info;
   EXPECT_NE(info.find("Title:           测试报表"), std::string::npos) << info;
   EXPECT_NE(info.find("Author:          morvex"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         morvex"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
   EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
-  int status = -1;
-  test::Run("qpdf --check " + Quote(pdf) + " >/dev/null 2>&1", &status);
-  EXPECT_EQ(status, 0);
+  const morvex::testsupport::CommandResult check =
+      morvex::testsupport::RunShell("qpdf --check " + ShellQuote(pdf));
+  EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
 TEST_F(Pdf, PagesKeepTheirOwnSizes) {
@@ -86,7 +90,7 @@ TEST_F(Pdf, PagesKeepTheirOwnSizes) {
                       "</Band></Page><Page paper=\"A3\"><Band kind=\"reportTitle\" height=\"5\">" + Text("二") + "</Band></Page></Report>",
                   "s.fr3");
   std::string pdf = Export(r);
-  std::string info = test::Run("pdfinfo -f 1 -l 2 " + Quote(pdf));
+  std::string info = ShellOutput("pdfinfo -f 1 -l 2 " + ShellQuote(pdf));
   EXPECT_NE(info.find("Page    1 size:  842 x 595 pts (A4)"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  842 x 1191 pts (A3)"), std::string::npos) << info;
 }
@@ -111,7 +115,7 @@ TEST_F(Pdf, AStretchedMemoLiesAboveTheNextRow) {
                   "m.fr3");
   r.bindDataSet("Dataset", &ds);
   std::string pdf = Export(r);
-  std::string bbox = test::Run("pdftotext -bbox " + Quote(pdf) + " -");
+  std::string bbox = ShellOutput("pdftotext -bbox " + ShellQuote(pdf) + " -");
   std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   struct Word {
     double yMin, yMax;
@@ -146,7 +150,7 @@ TEST_F(Pdf, OverlayPictureLiesBehindTheText) {
   r.findPicture("Picture1")->image = red;
   std::string pdf = Export(r);
   EXPECT_NE(TextOf(pdf).find("覆盖文字"), std::string::npos) << "the text is still text";
-  test::Run("pdftoppm -r 20 -png " + Quote(pdf) + " " + Quote(d / "page"));
+  ShellOutput("pdftoppm -r 20 -png " + ShellQuote(pdf) + " " + ShellQuote(d / "page"));
   QImage page(QString::fromStdString(d / "page-1.png"));
   ASSERT_FALSE(page.isNull());
   QColor gap = page.pixelColor(page.width() / 2, page.height() * 3 / 4);
@@ -157,7 +161,7 @@ TEST_F(Pdf, OverlayPictureLiesBehindTheText) {
   plain.loadFromBytes(Page("<Band kind=\"overlay\" height=\"0\"><Picture name=\"Other\" left=\"0\" top=\"0\" width=\"210\" height=\"297\"/></Band>"),
                       "n.fr3");
   std::string none = Export(plain, "none.pdf");
-  test::Run("pdftoppm -r 20 -png " + Quote(none) + " " + Quote(d / "none"));
+  ShellOutput("pdftoppm -r 20 -png " + ShellQuote(none) + " " + ShellQuote(d / "none"));
   QImage blank(QString::fromStdString(d / "none-1.png"));
   ASSERT_FALSE(blank.isNull());
   EXPECT_EQ(blank.pixelColor(blank.width() / 2, blank.height() / 2), QColor(Qt::white)) << "no picture drawn";
@@ -169,7 +173,7 @@ TEST_F(Pdf, AFailedExportLeavesTheOldFileAndNoTemporaryFile) {
   r.prepare();
   EXPECT_THROW(ExportPdf(r.prepared(), dir_ / "missing/folder/out.pdf"), ReportError);
   std::string old = dir_ / "old.pdf";
-  test::Run("printf old > " + Quote(old));
+  ShellOutput("printf old > " + ShellQuote(old));
   ExportPdf(r.prepared(), old);
   EXPECT_GT(std::filesystem::file_size(old), 100u);
   int files = 0;

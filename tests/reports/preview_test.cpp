@@ -12,11 +12,14 @@
 #include "tests/reports/report_fixtures.h"
 #include "tests/reports/runtime_fakes.h"
 #include "tests/support/scripted_ui_fixture.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace rpt {
 namespace {
 
+using morvex::testsupport::ShellOutput;
+using morvex::testsupport::ShellQuote;
 using morvex::testsupport::TempDir;
 
 class ScriptedPreview : public IPreviewUi {
@@ -94,8 +97,9 @@ TEST_F(Preview, NavigatesZoomsPrintsAndExports) {
   ShowPreview(report_);
   EXPECT_EQ(preview_.runs, 1);
   EXPECT_EQ(dialog_.asked, 1) << "printing from the preview asks for the printer";
-  EXPECT_NE(test::Run("pdfinfo " + test::Quote(dir_ / "printed.pdf")).find("Pages:           3"), std::string::npos);
-  std::string exported = test::Run("pdftotext " + test::Quote(dir_ / "exported.pdf") + " -");
+  EXPECT_NE(ShellOutput("pdfinfo " + ShellQuote(dir_ / "printed.pdf")).find("Pages:           3"),
+            std::string::npos);
+  std::string exported = ShellOutput("pdftotext " + ShellQuote(dir_ / "exported.pdf") + " -");
   EXPECT_NE(exported.find("第99项"), std::string::npos);
   EXPECT_TRUE(ui_->Messages().empty());
 }

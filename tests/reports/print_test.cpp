@@ -14,11 +14,14 @@
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
 #include "tests/support/scripted_ui_fixture.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace rpt {
 namespace {
 
+using morvex::testsupport::ShellOutput;
+using morvex::testsupport::ShellQuote;
 using morvex::testsupport::TempDir;
 
 // A print dialog that records that it was asked and points the printer at a file.
@@ -55,7 +58,7 @@ class Printing : public ::testing::Test {
   void TearDown() override { InstallPrintUi(nullptr); }
 
   int Pages(const std::string& pdf) {
-    std::string info = test::Run("pdfinfo " + test::Quote(pdf));
+    std::string info = ShellOutput("pdfinfo " + ShellQuote(pdf));
     std::size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
   }
@@ -75,7 +78,8 @@ TEST_F(Printing, APdfFormatPrinterGetsAsManyPagesAsThePreview) {
   ASSERT_TRUE(Print(report_.prepared(), {}, &printer));
   EXPECT_EQ(Pages(dir_ / "printed.pdf"), 3);
   EXPECT_EQ(dialog_.asked, 0) << "no dialog when it is off";
-  EXPECT_NE(test::Run("pdftotext " + test::Quote(dir_ / "printed.pdf") + " -").find("行89"), std::string::npos);
+  EXPECT_NE(ShellOutput("pdftotext " + ShellQuote(dir_ / "printed.pdf") + " -").find("行89"),
+            std::string::npos);
 }
 
 TEST_F(Printing, WithTheDialogOnThePrintDialogIsAsked) {

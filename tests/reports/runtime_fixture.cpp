@@ -10,8 +10,12 @@
 #include "reports/runtime/u_PelorinPdfOperateHelper.h"
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::test {
+
+using testsupport::ShellOutput;
+using testsupport::ShellQuote;
 
 int TestReport::destroyed = 0;
 int TestReport::created = 0;
@@ -108,7 +112,7 @@ void RuntimeTest::FakeSetNextError(const std::string& text) {
 }
 
 int RuntimeTest::PdfPages(const std::string& file) {
-  std::string info = rpt::test::Run("pdfinfo " + rpt::test::Quote(file) + " 2>/dev/null");
+  std::string info = ShellOutput("pdfinfo " + ShellQuote(file));
   std::size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }

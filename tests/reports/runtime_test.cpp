@@ -14,12 +14,15 @@
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
 #include "tests/reports/runtime_fixture.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::test {
 namespace {
 
 namespace fs = std::filesystem;
 using rpt::test::Text;
+using testsupport::ShellOutput;
+using testsupport::ShellQuote;
 
 using Runtime = RuntimeTest;
 
@@ -105,7 +108,7 @@ TEST_F(Runtime, TheWatermarkIsRedWhereTheTemplateHasPicture1) {
   report.SetTemplate(tpl, db_.get());
   report.ExportPdf(0, nullptr);
   std::string png = dir_.path() + "wm";
-  rpt::test::Run("pdftoppm -r 96 -png " + rpt::test::Quote(PartFile(0)) + " " + rpt::test::Quote(png));
+  ShellOutput("pdftoppm -r 96 -png " + ShellQuote(PartFile(0)) + " " + ShellQuote(png));
   QImage img(QString::fromStdString(png + "-1.png"));
   ASSERT_FALSE(img.isNull());
   int red = 0;
@@ -153,7 +156,7 @@ TEST_F(Runtime, ExportPdfWritesTheNumberedPartAndRecordsIt) {
   report.ExportPdf(3, nullptr);
   ASSERT_TRUE(fs::exists(PartFile(3)));
   EXPECT_EQ(RecordedPartFiles(), std::vector<std::string>{PartFile(3)});
-  std::string text = rpt::test::Run("pdftotext " + rpt::test::Quote(PartFile(3)) + " -");
+  std::string text = ShellOutput("pdftotext " + ShellQuote(PartFile(3)) + " -");
   EXPECT_NE(text.find("行甲"), std::string::npos);
   EXPECT_TRUE(ui_->Messages().empty());
 }
@@ -210,7 +213,7 @@ TEST_F(Runtime, VirtualPrinterRunsWriteTheirOwnParts) {
     report.PrintToPdfPrinter(index, nullptr);
   }
   for (int index : {0, 1}) {
-    std::string text = rpt::test::Run("pdftotext " + rpt::test::Quote(PartFile(index)) + " -");
+    std::string text = ShellOutput("pdftotext " + ShellQuote(PartFile(index)) + " -");
     EXPECT_NE(text.find("报表" + std::to_string(index)), std::string::npos) << index << ": " << text;
     EXPECT_EQ(text.find("报表" + std::to_string(1 - index)), std::string::npos) << index;
   }
@@ -390,7 +393,7 @@ TEST_F(RuntimeTest, ReportFunctionsThroughOneObjectTemplates) {
     } report;
     report.SetTemplate(tpl, db_.get());
     report.ExportPdf(index, nullptr);
-    std::string text = rpt::test::Run("pdftotext " + rpt::test::Quote(PartFile(index)) + " -");
+    std::string text = ShellOutput("pdftotext " + ShellQuote(PartFile(index)) + " -");
     EXPECT_NE(text.find(std::string("<") + c.text + ">"), std::string::npos) << c.call << ": " << text;
     ++index;
   }

@@ -1,6 +1,8 @@
 // Tests of the template model and its file format.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "reports/engine/errors.h"
 #include "reports/engine/report.h"
 #include "reports/engine/template_xml.h"

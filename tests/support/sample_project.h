@@ -1,16 +1,15 @@
 // Test helper: a small priced project on which every shipped rule file is silent (the
-// clean variant), and seeded variants with planted faults whose findings are known.
+// clean variant), seeded variants with planted faults whose findings are known, and a
+// project of rows that hold the new-record values.
 //
 // Every field that a check reads is set explicitly: a field left at its new-record
 // value (the empty number) would make the recalculations fire.
 #pragma once
 
-#include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "data/uMXData.h"
-#include "platform/text/number_format.h"
+#include "tests/support/project_builder.h"
 
 namespace morvex::testsupport {
 
@@ -19,131 +18,6 @@ enum class SampleVariant {
   SeededCalculation,   // faults for every rule of the calculation files "Rule/"
   SeededConformity,    // faults for every rule of the conformity files "RuleSpecial/"
 };
-
-// One bill-item row: the fields the checks read. Cost components and fee amounts are 0.
-struct SampleRow {
-  std::string_view type;
-  std::string_view code;
-  std::string_view name;
-  std::string_view unit = "";
-  std::string_view fomulas = "";
-  double ratio = 0;
-  double quantity = 0;
-  double rate = 0;
-  double total = 0;
-  double equipmentRate = 0;
-  double equipmentTotal = 0;
-  int rateClass = 0;
-};
-
-// One quota charge: name, rate in percent and base text.
-struct SampleCharge {
-  std::string_view name;
-  double rate;
-  std::string_view formula;
-};
-
-inline TFBFXDataItem& AddSampleRow(TFBFXDataList& list, const SampleRow& row) {
-  TFBFXDataItem& item = *list.Items(list.Add());
-  TFBFXRecord& r = *item.Data();
-  r.Type.Set(row.type);
-  r.Code.Set(row.code);
-  r.Name.Set(row.name);
-  r.Unit.Set(row.unit);
-  r.Fomulas.Set(row.fomulas);
-  r.Ratio = row.ratio;
-  r.Quantity = row.quantity;
-  r.Rate = row.rate;
-  r.Total = row.total;
-  r.EquipmentRate = row.equipmentRate;
-  r.EquipmentTotal = row.equipmentTotal;
-  for (double* f : {&r.Labor, &r.Machine, &r.Material, &r.Other, &r.Measures, &r.Overhead,
-                    &r.Fees, &r.Profit, &r.LaborReserve, &r.Materialreserve, &r.Taxes,
-                    &r.RatePrivilege, &r.LimitedRate, &r.LimitedEquipmentRate})
-    *f = 0;
-  r.RateClass = row.rateClass;
-  r.DEID = 0;
-  return item;
-}
-
-inline void AddSampleCharges(TFBFXDataItem& item, std::initializer_list<SampleCharge> charges) {
-  for (const SampleCharge& c : charges) {
-    TDEQFDataItem& charge = *item.DEQF().Items(item.DEQF().Add());
-    TDEQFRecord& r = *charge.Data();
-    r.Name.Set(c.name);
-    r.Rate = c.rate;
-    r.Formula.Set(c.formula);
-    r.Total = 0;
-    r.FeeID = 0;
-  }
-}
-
-// A quota row priced at `price` per quota unit: labour 30 %, material 20 %, machinery
-// 25 %, and the charges 措施费 10 %, 管理费 5 %, 利润 7 %, 税金 3 % of the price (as
-// base), their amounts stored in the fee fields. Quantity 1, ratio 1, total = price.
-inline TFBFXDataItem& AddSampleQuota(TFBFXDataList& list, std::string_view code,
-                                     std::string_view name, std::string_view unit, double price,
-                                     int rateClass, double equipmentPrice = 0) {
-  TFBFXDataItem& item = AddSampleRow(list, {"10", code, name, unit, "", 1, 1, price, price,
-                                            equipmentPrice, equipmentPrice, rateClass});
-  TFBFXRecord& r = *item.Data();
-  r.Labor = price * 30 / 100;
-  r.Machine = price * 20 / 100;
-  r.Material = price * 25 / 100;
-  r.Measures = price * 10 / 100;
-  r.Overhead = price * 5 / 100;
-  r.Profit = price * 7 / 100;
-  r.Taxes = price * 3 / 100;
-  const std::string base = FormatGeneral(price);
-  AddSampleCharges(item, {{"措施费", 10, base}, {"管理费", 5, base}, {"利润", 7, base},
-                          {"税金", 3, base}});
-  return item;
-}
-
-inline TOOUnitDataItem& AddSampleSummary(TOOUnitDataList& list, std::string_view ordCode,
-                                         std::string_view variable, std::string_view name,
-                                         int level, double total, std::string_view unit = "",
-                                         double price = 0, std::string_view quantity = "") {
-  TOOUnitDataItem& item = *list.Items(list.Add());
-  TOOUnitRecord& r = *item.Data();
-  r.OrdCode.Set(ordCode);
-  r.Variable.Set(variable);
-  r.Name.Set(name);
-  r.Level = level;
-  r.Total = total;
-  r.Unit.Set(unit);
-  r.Price = price;
-  r.Quantity.Set(quantity);
-  return item;
-}
-
-inline TRCJUnitDataItem& AddSampleMaterial(TRCJUnitDataList& list, std::string_view code,
-                                           std::string_view name, std::string_view unit,
-                                           double quantity, double price, double limitedPrice) {
-  TRCJUnitDataItem& item = *list.Items(list.Add());
-  TRCJUnitRecord& r = *item.Data();
-  r.Code.Set(code);
-  r.Name.Set(name);
-  r.Unit.Set(unit);
-  r.Quantity = quantity;
-  r.Price = price;
-  r.LimitedPrice = limitedPrice;
-  return item;
-}
-
-inline void AddSampleFeeRate(TFeeCalDataList& list, int id, std::string_view name) {
-  TFeeCalRecord& r = *list.Items(list.Add())->Data();
-  r.FLID = id;
-  r.XH.Set(FormatGeneral(static_cast<double>(id)));
-  r.Name.Set(name);
-  r.CSFS = 12;  // measures fee, upper limit
-  r.CSFX = 8;   // measures fee, lower limit
-  r.GLF = 5;
-  r.GF = -1;    // statutory fees: not given
-  r.LR = 7;
-  r.SJ = 3;
-  r.DJYH = 0;
-}
 
 // The clean project. Rows (1-based, as findings count them):
 //   JZGC: 1 root 250000 · 2 土方工程 145000 · 3 土方开挖 105000 · 4 bill 500101001001 m3
@@ -389,6 +263,28 @@ inline void BuildSampleProject(TMXDataBase& db, SampleVariant variant) {
   BuildCleanSample(db);
   if (variant == SampleVariant::SeededCalculation) PlantCalculationFaults(db);
   if (variant == SampleVariant::SeededConformity) PlantConformityFaults(db);
+}
+
+// Fills the empty lists of `db` with rows that still hold the new-record values (the
+// empty number -2147483648 in every number, empty texts), the project of the checks'
+// bad-input tests and of a fuzz seed. JZGC rows 1 to 9 have only `Type` set, to "1",
+// "2", "7", "8", "9", "10", "11", "" and "清"; the quota rows ("10", "11") carry one
+// charge of new-record values. ZYCL and FLSZ hold one row each; GCHZ rows carry only
+// the codes "YSST_GCHZ_HJ", "YSST_JZBF_HJ", "YSST_LSBF_HJ", QTXM "YSST_QTXM_HH" and
+// LXXM "YSST_LXGZ_HJ", "YSST_JRG_HJ".
+inline void BuildNewRecordProject(TMXDataBase& db) {
+  for (std::string_view kind : {"1", "2", "7", "8", "9", "10", "11", "", "清"}) {
+    TFBFXDataItem& item = *db.JZGC().Items(db.JZGC().Add());
+    item.Data()->Type.Set(kind);
+    if (kind == "10" || kind == "11") item.DEQF().Add();
+  }
+  db.ZYCL().Add();
+  db.FLSZ().Add();
+  for (std::string_view code : {"YSST_GCHZ_HJ", "YSST_JZBF_HJ", "YSST_LSBF_HJ"})
+    db.GCHZ().Items(db.GCHZ().Add())->Data()->Variable.Set(code);
+  db.QTXM().Items(db.QTXM().Add())->Data()->Variable.Set("YSST_QTXM_HH");
+  for (std::string_view code : {"YSST_LXGZ_HJ", "YSST_JRG_HJ"})
+    db.LXXM().Items(db.LXXM().Add())->Data()->Variable.Set(code);
 }
 
 }  // namespace morvex::testsupport

@@ -1,39 +1,32 @@
-// Test helper: runs a shell command and captures what it prints.
+// Test helper: runs a shell command (an outside tool that checks an output) and
+// captures what it prints.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace morvex::testsupport {
 
 struct CommandResult {
   int exitCode = -1;   // the command's exit status, -1 when it did not exit normally
-  std::string output;  // standard output and standard error
+  std::string output;  // what the command printed (see StandardError)
 };
 
-// Runs `command` with /bin/sh, standard error joined to standard output.
-inline CommandResult RunShell(const std::string& command) {
-  CommandResult result;
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  return result;
-}
+// What becomes of a command's standard error.
+enum class StandardError {
+  kJoined,   // joined to the standard output in CommandResult::output (2>&1)
+  kDropped,  // thrown away, so that output holds the standard output alone
+};
 
-// `text` quoted for the shell.
-inline std::string ShellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
+// Runs `command` with /bin/sh and waits for it.
+CommandResult RunShell(const std::string& command,
+                       StandardError standardError = StandardError::kJoined);
+
+// The standard output of `command` run with /bin/sh, its standard error thrown away:
+// for tools whose output the test reads (pdftotext, pdfinfo, sqlite3 ...).
+std::string ShellOutput(const std::string& command);
+
+// `text` quoted for the shell as one word, whatever characters it holds.
+std::string ShellQuote(std::string_view text);
 
 }  // namespace morvex::testsupport

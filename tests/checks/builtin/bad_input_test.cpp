@@ -17,22 +17,9 @@ constexpr const char* kThreeN = "-6442450944";
 
 class NewRecordValuesTest : public BuiltinTest {
  protected:
-  // JZGC rows 1..8 of kinds "1", "2", "7", "8", "9", "10", "11" and "": only `Type` set;
-  // the quota rows carry one charge of new-record values; one main material, one fee-rate
-  // row, and summary rows that carry only their code.
+  // The new-record project (see BuildNewRecordProject) with the calculated variables.
   void BuildNewRecordProject() {
-    for (std::string_view kind : {"1", "2", "7", "8", "9", "10", "11", ""}) {
-      TFBFXDataItem& item = *db.JZGC().Items(db.JZGC().Add());
-      item.Data()->Type.Set(kind);
-      if (kind == "10" || kind == "11") item.DEQF().Add();
-    }
-    db.ZYCL().Add();
-    db.FLSZ().Add();
-    for (std::string_view code : {"YSST_GCHZ_HJ", "YSST_JZBF_HJ", "YSST_LSBF_HJ"})
-      db.GCHZ().Items(db.GCHZ().Add())->Data()->Variable.Set(code);
-    db.QTXM().Items(db.QTXM().Add())->Data()->Variable.Set("YSST_QTXM_HH");
-    db.LXXM().Items(db.LXXM().Add())->Data()->Variable.Set("YSST_LXGZ_HJ");
-    db.LXXM().Items(db.LXXM().Add())->Data()->Variable.Set("YSST_JRG_HJ");
+    testsupport::BuildNewRecordProject(db);
     engine.Calculators().CalculateAll(nullptr, &db, {});
   }
 

@@ -86,20 +86,7 @@ std::map<std::string, std::function<void(TMXDataBase&)>> SeedBuilders() {
          db.QTXM().Clear();
          db.LXXM().Clear();
        }},
-      {"new_records.dat",
-       [](TMXDataBase& db) {
-         for (std::string_view kind : {"1", "2", "7", "8", "9", "10", "11", "", "清"}) {
-           TFBFXDataItem& item = *db.JZGC().Items(db.JZGC().Add());
-           item.Data()->Type.Set(kind);
-           if (kind == "10" || kind == "11") item.DEQF().Add();
-         }
-         db.ZYCL().Add();
-         db.FLSZ().Add();
-         for (std::string_view code : {"YSST_GCHZ_HJ", "YSST_JZBF_HJ", "YSST_LSBF_HJ"})
-           db.GCHZ().Items(db.GCHZ().Add())->Data()->Variable.Set(code);
-         db.QTXM().Items(db.QTXM().Add())->Data()->Variable.Set("YSST_QTXM_HH");
-         db.LXXM().Items(db.LXXM().Add())->Data()->Variable.Set("YSST_LXGZ_HJ");
-       }},
+      {"new_records.dat", [](TMXDataBase& db) { testsupport::BuildNewRecordProject(db); }},
   };
 }
 

@@ -2,9 +2,7 @@
 // the progress of a table walk and its error guard.
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <iterator>
 #include <stdexcept>
 
 #include "checks/number_text.h"
@@ -107,8 +105,7 @@ TEST_F(RoutinesTest, AnErrorInATableWalkIsWrappedWithItsKeyAndLogged) {
   }
   EXPECT_EQ(FindingsOf(engine.Manager().GetResults()),
             (std::vector<Finding>{{"JZBF", 1, "FBFXQDBMKZ", "", "", ""}}));
-  std::ifstream log(dir.path() + "Log.txt", std::ios::binary);
-  const std::string text = FromGbk(std::string(std::istreambuf_iterator<char>(log), {}));
+  const std::string text = FromGbk(testsupport::ReadBytes(dir.path() + "Log.txt"));
   EXPECT_NE(text.find("进度回调失败"), std::string::npos);
 }
 

@@ -4,11 +4,8 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "checks/check_text.h"
 #include "checks/u_ExpressionParser.h"
@@ -21,6 +18,7 @@ namespace morvex::builtintest {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadBytes;
 using testsupport::SampleVariant;
 
 struct ShippedFile {
@@ -37,11 +35,6 @@ const ShippedFile kFiles[] = {
     {"RuleSpecial/招标/", 1, 1, "rulespecial_tender.tsv", SampleVariant::SeededConformity},
     {"RuleSpecial/投标/", 1, 0, "rulespecial_bid.tsv", SampleVariant::SeededConformity},
 };
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string BuiltFile(const ShippedFile& f) {
   return std::string(MORVEX_PROGRAM_DIR) + f.folder + "CheckConfig.XML";
@@ -194,11 +187,9 @@ TEST_F(ShippedRulesTest, EveryRuleFollowsTheAuthoringRules) {
 
 // The findings list of a fixture file.
 std::vector<Finding> ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(MORVEX_FIXTURES_DIR) + "checks/" + name);
-  EXPECT_TRUE(in) << name;
   std::vector<Finding> out;
-  std::string line;
-  while (std::getline(in, line)) {
+  for (const std::string& line :
+       testsupport::ReadLines(std::string(MORVEX_FIXTURES_DIR) + "checks/" + name)) {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> fields;
     std::size_t start = 0;

@@ -20,12 +20,12 @@
 #include "data/uMXData.h"
 #include "data/ut_Global.h"
 #include "platform/ini/ini_file.h"
-#include "tests/support/scripted_ui.h"
 #include "reports/kinds/check_report.h"
 #include "reports/runtime/part_files.h"
 #include "reports/runtime/ut_reportfactory.h"
 #include "tests/reports/kinds/fixture_project.h"
 #include "tests/support/fake_child.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -39,17 +39,6 @@ class Window : public testsupport::FakeChild {
   std::string GetTenderNotes(bool asText) override { return asText ? "招标说明" : rtf; }
   std::string rtf;
 };
-
-std::string ReadAll(const std::string& path) {
-  std::string s;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -79,7 +68,7 @@ int main(int argc, char** argv) {
   auto db = std::make_unique<TMXDataBase>(g_TempDir + "ATemp.dat");
   if (!empty) kindstest::FillFixtureProject(*db);
   Window child;
-  child.rtf = ReadAll(std::string(MORVEX_FIXTURES_DIR) + "rtf/three_pages.rtf");
+  child.rtf = testsupport::ReadBytes(std::string(MORVEX_FIXTURES_DIR) + "rtf/three_pages.rtf");
   reports::initialise();
   int failures = 0, index = 0;
   auto keep = [&](const std::string& folder, const std::string& name, int part) {

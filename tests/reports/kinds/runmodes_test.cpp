@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "checks/u_Check_Intf.h"
 #include "data/ut_Global.h"
@@ -19,32 +18,26 @@
 #include "reports/preview/preview_window.h"
 #include "reports/runtime/report_host.h"
 #include "reports/runtime/ut_reportfactory.h"
+#include "tests/reports/gui_env.h"
 #include "tests/reports/kinds/fixture_project.h"
 #include "tests/reports/kinds/kinds_test_support.h"
-#include "tests/reports/gui_env.h"
-#include "tests/reports/runtime_fakes.h"
 #include "tests/reports/kinds/template_fixture.h"
+#include "tests/reports/runtime_fakes.h"
+#include "tests/support/files.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::kindstest {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ShellOutput;
+using testsupport::ShellQuote;
 
 std::string Squeeze(const std::string& s) {
   std::string out;
   for (char c : s)
     if (c != ' ') out += c;
   return out;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 const char* const kBidJZGC = "投标报表/表2-05 分类分项工程量清单计价表（建筑工程）.fr3";
@@ -81,7 +74,7 @@ TEST_F(TemplateTest, LongBillRepeatsItsPageHeaderAndEndsWithTheTotal) {
 }
 
 TEST_F(TemplateTest, NotesOfThreePagesExportWithTheirTableAndLastParagraph) {
-  child_.bidRtf = ReadFile(std::string(MORVEX_FIXTURES_DIR) + "rtf/three_pages.rtf");
+  child_.bidRtf = testsupport::ReadBytes(std::string(MORVEX_FIXTURES_DIR) + "rtf/three_pages.rtf");
   const std::string part = ExportPart(g_AppPath + kBidNotes, "JBXXEX", 0);
   const int pages = PdfPages(part);
   ASSERT_GE(pages, 3);
@@ -115,7 +108,8 @@ TEST_F(TemplateTest, EachExplanationTemplateGetsItsNotes) {
   fs::copy_file(g_AppPath + kBidNotes, g_AppPath + "投标报表/表2-30 编制说明.fr3");
   EXPECT_EQ(Squeeze(PdfText(ExportPart(g_AppPath + "投标报表/表2-30 编制说明.fr3", "JBXXEX", index++))).find("填表须知内容"),
             std::string::npos);
-  WriteFile(g_AppPath + "Config.ini", ToGbk("[Other]\r\nBzsmName=表2-30 编制说明\r\n"));
+  testsupport::WriteBytes(g_AppPath + "Config.ini",
+                          ToGbk("[Other]\r\nBzsmName=表2-30 编制说明\r\n"));
   EXPECT_NE(Squeeze(PdfText(ExportPart(g_AppPath + "投标报表/表2-30 编制说明.fr3", "JBXXEX", index++))).find("填表须知内容"),
             std::string::npos);
 }
@@ -167,7 +161,7 @@ TEST_F(TemplateTest, SideFilesAndUnknownKeys) {
   // A missing side file reads as IsVPrint false: with IsOutPDF on, the export path.
   const std::string jbxx = g_AppPath + "投标报表/表2-01 工程基本信息表.fr3";
   fs::remove(g_AppPath + "投标报表/表2-01 工程基本信息表.rpm");
-  WriteFile(g_AppPath + "Config.ini", "[Other]\r\nIsOutPDF=1\r\n");
+  testsupport::WriteBytes(g_AppPath + "Config.ini", "[Other]\r\nIsOutPDF=1\r\n");
   RunReport(&child_, db_.get(), 2, 0, jbxx, "JBXX");
   EXPECT_TRUE(QpdfCheck(PartFile(0)));
 
@@ -279,7 +273,7 @@ TEST_F(TemplateTest, TextsAtFullCapacityPrintWhole) {
     ASSERT_TRUE(QpdfCheck(part));
     // Content-stream order keeps the lines of one cell together.
     std::string raw;
-    for (char ch : rpt::test::Run("pdftotext -raw " + rpt::test::Quote(part) + " - 2>/dev/null"))
+    for (char ch : ShellOutput("pdftotext -raw " + ShellQuote(part) + " -"))
       if (ch != '\n' && ch != ' ') raw += ch;
     for (const std::string& tail : c.tails) EXPECT_NE(raw.find(tail), std::string::npos) << c.key << " " << tail;
   }
@@ -301,7 +295,7 @@ TEST_F(TemplateTest, FullBillNamesPrintWholeOverPages) {
   ASSERT_TRUE(QpdfCheck(part));
   EXPECT_GE(PdfPages(part), 2);
   std::string raw;
-  for (char ch : rpt::test::Run("pdftotext -raw " + rpt::test::Quote(part) + " - 2>/dev/null"))
+  for (char ch : ShellOutput("pdftotext -raw " + ShellQuote(part) + " -"))
     if (ch != '\n' && ch != ' ') raw += ch;
   EXPECT_NE(raw.find("甲乙丙丁戊己庚辛壬ab"), std::string::npos);
   EXPECT_NE(raw.find("子丑寅卯辰巳午未申a"), std::string::npos);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -10,17 +9,13 @@
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 #include "reports/runtime/ut_reportfactory.h"
+#include "tests/support/files.h"
 
 namespace morvex {
 namespace {
 
 namespace fs = std::filesystem;
 const std::string kProgram = MORVEX_PROGRAM_DIR;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The sort number of a template name: bytes 5 and 6 of its GBK form read as an
 // integer, -1 when they are not one.
@@ -57,7 +52,7 @@ TEST(ShippedTemplates, SideFilesKeysAndSortNumbers) {
       fs::path rpm = e.path();
       rpm.replace_extension(".rpm");
       ASSERT_TRUE(fs::exists(rpm)) << name;
-      const std::string bytes = ReadFile(rpm);
+      const std::string bytes = testsupport::ReadBytes(rpm.string());
       const std::string head = "[DataSet]\r\nToken=", tail = "\r\n[Other]\r\nIsVPrint=0\r\n";
       ASSERT_EQ(bytes.rfind(head, 0), 0u) << name;
       ASSERT_GE(bytes.size(), head.size() + tail.size());

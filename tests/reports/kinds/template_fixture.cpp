@@ -9,10 +9,14 @@
 #include "reports/runtime/part_files.h"
 #include "reports/runtime/ut_reportfactory.h"
 #include "tests/reports/gui_env.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::kindstest {
 
 namespace fs = std::filesystem;
+using testsupport::RunShell;
+using testsupport::ShellOutput;
+using testsupport::ShellQuote;
 
 void TemplateTest::SetUp() {
   rpt::test::EnsureGui();
@@ -65,19 +69,17 @@ std::string TemplateTest::ExportPart(const std::string& path, const std::string&
 std::string TemplateTest::PdfText(const std::string& file, int from, int to) {
   std::string range;
   if (from > 0) range = " -f " + std::to_string(from) + " -l " + std::to_string(to);
-  return rpt::test::Run("pdftotext -layout" + range + " " + rpt::test::Quote(file) + " - 2>/dev/null");
+  return ShellOutput("pdftotext -layout" + range + " " + ShellQuote(file) + " -");
 }
 
 int TemplateTest::PdfPages(const std::string& file) {
-  const std::string info = rpt::test::Run("pdfinfo " + rpt::test::Quote(file) + " 2>/dev/null");
+  const std::string info = ShellOutput("pdfinfo " + ShellQuote(file));
   const std::size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 bool TemplateTest::QpdfCheck(const std::string& file) {
-  int status = -1;
-  rpt::test::Run("qpdf --check " + rpt::test::Quote(file) + " >/dev/null 2>&1", &status);
-  return status == 0;
+  return RunShell("qpdf --check " + ShellQuote(file)).exitCode == 0;
 }
 
 }  // namespace morvex::kindstest
