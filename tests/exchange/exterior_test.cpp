@@ -245,7 +245,7 @@ TEST_F(ExteriorTest, RefusedRowEndsTheReadNamingTableRowAndColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     std::filesystem::remove(folder_.path() + "MORVEXLog.txt");
-    WriteFile(folder_.path() + "in.xml", file(c.sections));
+    testsupport::WriteBytes(folder_.path() + "in.xml", file(c.sections));
     EXPECT_EQ(RunFails(folder_.path() + "in.xml"), "读取交换文件失败：" + c.message);
     const auto lines = LogLines(folder_.path(), "Union: ");
     ASSERT_EQ(lines.size(), 1u);
@@ -622,7 +622,7 @@ TEST_F(ExteriorTest, SqlLikeTextsLandAsData) {
     } else {
       // Refused for its width, with its message; never as a statement.
       reader_.Reset();
-      WriteFile(folder_.path() + "in.xml", project({&narrow}));
+      testsupport::WriteBytes(folder_.path() + "in.xml", project({&narrow}));
       const std::string message = RunFails(folder_.path() + "in.xml");
       EXPECT_NE(message.find("超过20个字符"), std::string::npos) << message;
       EXPECT_EQ(Counts().size(), 30u);

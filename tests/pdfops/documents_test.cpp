@@ -161,11 +161,11 @@ TEST_F(DocumentsTest, MergesDeclareTheHighestVersionOfTheirInputs) {
       {{{"1.3"}, {"1.3", "", true}}, "1.4"},
       {{{"1.7"}, {"1.3", "", true}}, "1.7"},
   };
-  std::string out = dir.File("out.pdf");
+  std::string out = dir / "out.pdf";
   for (const Case& c : cases) {
     std::vector<std::string> paths;
     for (const Input& input : c.inputs) {
-      paths.push_back(dir.File("v" + msg::Int(static_cast<long long>(paths.size())) + ".pdf"));
+      paths.push_back(dir / ("v" + msg::Int(static_cast<long long>(paths.size())) + ".pdf"));
       if (input.transparent)
         test::WriteUnderdeclaredTransparentPdf(paths.back(), {"T"});
       else
@@ -183,10 +183,10 @@ TEST_F(DocumentsTest, MergesDeclareTheHighestVersionOfTheirInputs) {
 }
 
 TEST_F(DocumentsTest, RewritesOfAFileThatUsesTransparencyDeclareAtLeast14) {
-  std::string source = dir.File("t.pdf");
+  std::string source = dir / "t.pdf";
   test::WriteUnderdeclaredTransparentPdf(source, {"T1", "T2"});
   ASSERT_EQ(test::PdfinfoVersion(source), "1.3");
-  std::string copy = dir.File("copy.pdf"), part = dir.File("part.pdf");
+  std::string copy = dir / "copy.pdf", part = dir / "part.pdf";
   ASSERT_EQ(api::SaveAs(source.c_str(), copy.c_str()), 1) << LastError();
   ASSERT_EQ(api::SplitPDF(source.c_str(), "2", part.c_str()), 1) << LastError();
   ASSERT_EQ(api::AddPageNumberPDF(source.c_str(), 1), 1) << LastError();

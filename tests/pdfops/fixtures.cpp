@@ -223,11 +223,11 @@ int PdfinfoPages(const std::string& pdf) {
 }
 
 std::string PdfinfoVersion(const std::string& pdf) {
-  ToolResult r = RunTool("pdfinfo " + Quote(pdf));
-  std::size_t at = r.out.find("PDF version:");
+  const CommandResult r = RunShell("pdfinfo " + ShellQuote(pdf), StandardError::kDropped);
+  std::size_t at = r.output.find("PDF version:");
   if (r.exitCode != 0 || at == std::string::npos) return "";
-  at = r.out.find_first_not_of(' ', at + 12);
-  return r.out.substr(at, r.out.find('\n', at) - at);
+  at = r.output.find_first_not_of(' ', at + 12);
+  return r.output.substr(at, r.output.find('\n', at) - at);
 }
 
 std::string PageText(const std::string& pdf, int page, bool raw) {

@@ -229,7 +229,7 @@ TEST_F(WatermarkTest, AWatermarkedFileDeclaresTheVersionOfItsTransparency) {
   } cases[] = {{"1.3", 70, "1.4"}, {"1.6", 70, "1.6"}, {"1.3", 0, "1.4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.transparency));
-    std::string pdf = dir.File("v.pdf");
+    std::string pdf = dir / "v.pdf";
     test::WriteVersionedPdf(pdf, {"Alpha", "Beta"}, c.input);
     ASSERT_EQ(test::PdfinfoVersion(pdf), c.input);
     ASSERT_EQ(api::AddWatermarkPDFEx(pdf.c_str(), "测试", 20, c.transparency, 0xFF0000), 1)
