@@ -18,7 +18,9 @@
 namespace morvex::pdfops {
 namespace {
 
-using test::TempDir;
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 // Bytes of several windows with runs of line ends of every kind, one run crossing
 // the first window's end.
@@ -37,8 +39,8 @@ std::string LinedBytes(std::size_t size) {
 // Runs the same operations on both sources and compares what they give.
 void CompareOn(const std::string& bytes, bool closed, unsigned seed) {
   TempDir dir;
-  const std::string path = dir.File("bytes.bin");
-  test::WriteBytes(path, bytes);
+  const std::string path = dir / "bytes.bin";
+  WriteBytes(path, bytes);
   FileSource file(path, closed);
   BufferInputSource buffer("bytes", bytes);
   const auto size = static_cast<qpdf_offset_t>(bytes.size());
@@ -115,13 +117,13 @@ TEST(FileSourceTest, ReadsAsQpdfsBufferSourceDoes) {
 
 TEST(FileSourceTest, SeekingBeforeTheStartAndMissingFilesAreErrors) {
   TempDir dir;
-  test::WriteBytes(dir.File("a"), "abc");
-  FileSource file(dir.File("a"), false);
+  WriteBytes(dir / "a", "abc");
+  FileSource file(dir / "a", false);
   EXPECT_THROW(file.seek(-4, SEEK_END), std::runtime_error);
   EXPECT_THROW(file.seek(-1, SEEK_SET), std::runtime_error);
   EXPECT_EQ(file.tell(), 0);
   try {
-    FileSource missing(dir.File("missing.pdf"), false);
+    FileSource missing(dir / "missing.pdf", false);
     ADD_FAILURE() << "a missing file was opened";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("missing.pdf"), std::string::npos) << e.what();
@@ -130,12 +132,12 @@ TEST(FileSourceTest, SeekingBeforeTheStartAndMissingFilesAreErrors) {
 
 TEST(FileSourceTest, QpdfReadsAFileOfManyWindowsWithoutRepairing) {
   TempDir dir;
-  SetLogFolder(dir.File("log/"));
+  SetLogFolder(dir / "log/");
   std::vector<std::string> texts;
   for (int i = 0; i < 600; ++i) texts.push_back("Page " + std::to_string(i + 1));
-  const std::string path = dir.File("long.pdf");
+  const std::string path = dir / "long.pdf";
   test::WriteTextPdf(path, texts);
-  ASSERT_GT(test::ReadBytes(path).size(), 4 * FileSource::kWindowSize);
+  ASSERT_GT(ReadBytes(path).size(), 4 * FileSource::kWindowSize);
   for (bool closed : {false, true}) {
     auto doc = PdfDocument::Open(path, closed);
     EXPECT_EQ(doc->PageCount(), 600);

@@ -251,7 +251,7 @@ TEST_F(Runtime, PrintingAndExportingHoldOnePageAtATime) {
     EXPECT_LE(rpt::LivePages::peak() - before, 1) << m.what << ": one page in hand at a time";
     const int pages = PdfPages(m.file);
     EXPECT_EQ(pages, 11) << m.what;
-    std::string last = rpt::test::Run("pdftotext -f 11 -l 11 " + rpt::test::Quote(m.file) + " -");
+    std::string last = ShellOutput("pdftotext -f 11 -l 11 " + ShellQuote(m.file) + " -");
     EXPECT_NE(last.find("第11页 共11页"), std::string::npos) << m.what << ": " << last;
     EXPECT_NE(last.find("行A399"), std::string::npos) << m.what;
   }

@@ -13,13 +13,16 @@
 #include "reports/engine/report.h"
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace rpt {
 namespace {
 
+using morvex::testsupport::RunShell;
+using morvex::testsupport::ShellOutput;
+using morvex::testsupport::ShellQuote;
 using test::Page;
-using test::Quote;
 using test::Text;
 
 const std::string kRows =
@@ -84,7 +87,7 @@ class Streamed : public ::testing::Test {
 
   // The pages of a PDF as pdftotext gives them, one text a page.
   static std::vector<std::string> PageTexts(const std::string& pdf) {
-    std::string all = test::Run("pdftotext -layout " + Quote(pdf) + " -");
+    std::string all = ShellOutput("pdftotext -layout " + ShellQuote(pdf) + " -");
     std::vector<std::string> pages;
     std::size_t start = 0;
     for (std::size_t ff; (ff = all.find('\f', start)) != std::string::npos; start = ff + 1)
@@ -94,7 +97,7 @@ class Streamed : public ::testing::Test {
 
   // The pages of a PDF drawn at a low resolution.
   std::vector<QImage> Pictures(const std::string& pdf, const std::string& stem) {
-    test::Run("pdftoppm -r 24 -png " + Quote(pdf) + " " + Quote(dir_ / stem));
+    ShellOutput("pdftoppm -r 24 -png " + ShellQuote(pdf) + " " + ShellQuote(dir_ / stem));
     std::vector<QImage> out;
     for (int i = 1;; ++i) {
       std::string file = dir_ / (stem + "-" + (i < 10 ? "0" : "") + std::to_string(i) + ".png");
@@ -106,7 +109,7 @@ class Streamed : public ::testing::Test {
   }
 
   static std::string PageSizes(const std::string& pdf, int pages) {
-    std::string info = test::Run("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quote(pdf));
+    std::string info = ShellOutput("pdfinfo -f 1 -l " + std::to_string(pages) + " " + ShellQuote(pdf));
     std::string sizes;
     std::istringstream lines(info);
     for (std::string line; std::getline(lines, line);)
@@ -158,11 +161,9 @@ TEST_F(Streamed, ExportGivesThePagesAPreparationKeepsHoldingOnePageAtATime) {
     ASSERT_EQ(a.size(), static_cast<std::size_t>(n));
     ASSERT_EQ(b.size(), a.size());
     for (int p = 0; p < n; ++p) EXPECT_TRUE(a[p] == b[p]) << "page " << p + 1 << " looks the same";
-    std::string info = test::Run("pdfinfo " + Quote(streamed));
+    std::string info = ShellOutput("pdfinfo " + ShellQuote(streamed));
     EXPECT_NE(info.find("Author:          morvex"), std::string::npos) << info;
-    int status = -1;
-    test::Run("qpdf --check " + Quote(streamed) + " >/dev/null 2>&1", &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunShell("qpdf --check " + ShellQuote(streamed)).exitCode, 0);
   }
 }
 
