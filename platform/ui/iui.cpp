@@ -1,4 +1,4 @@
-// The installed user-interaction interface.
+// The installed user-interaction interface, the event-pump mode and the busy-cursor guard.
 #include "platform/ui/iui.h"
 
 #include <stdexcept>
@@ -23,5 +23,8 @@ IUi& CurrentUi() {
     throw std::logic_error("no user-interaction interface is installed");
   return *g_installedUi;
 }
+
+BusyCursor::BusyCursor(IUi& ui) : ui_(ui) { ui_.BeginBusyCursor(); }
+BusyCursor::~BusyCursor() { ui_.EndBusyCursor(); }
 
 }  // namespace morvex

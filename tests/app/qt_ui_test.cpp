@@ -12,11 +12,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/ui/qt_ui.h"
+#include "tests/app/when_modal.h"
 
 namespace morvex {
 namespace {
@@ -43,14 +45,11 @@ QAbstractButton* ButtonWithText(QMessageBox* box, const QString& text) {
 }
 
 // Once the message box is up, records what it shows into `seen` and runs `act` on
-// it (which must answer it). Polls from the event loop that the box runs.
-void WhenBoxShows(Seen* seen, std::function<void(QMessageBox*)> act, int triesLeft = 500) {
-  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [=] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
-      if (triesLeft > 0) WhenBoxShows(seen, act, triesLeft - 1);
-      return;
-    }
+// it (which must answer it), from the event loop that the box runs. The answer is
+// given while the returned object lives.
+std::unique_ptr<testsupport::WhenModal<QMessageBox>> WhenBoxShows(
+    Seen* seen, std::function<void(QMessageBox*)> act) {
+  return std::make_unique<testsupport::WhenModal<QMessageBox>>([=](QMessageBox* box) {
     seen->appeared = true;
     seen->title = box->windowTitle().toStdString();
     seen->text = box->text().toStdString();
@@ -91,7 +90,7 @@ TEST_P(QtUiBoxTest, ShowsTheBoxAndReturnsTheButtonClicked) {
   const BoxCase& c = GetParam();
   QtUi ui;
   Seen seen;
-  WhenBoxShows(&seen, Click(c.click));
+  const auto answer = WhenBoxShows(&seen, Click(c.click));
   const int result = ui.ShowMessage(c.kind, "是否保存 [x] 工程？", "提示");
 
   ASSERT_TRUE(seen.appeared);
@@ -110,21 +109,73 @@ TEST_P(QtUiBoxTest, ShowsTheBoxAndReturnsTheButtonClicked) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, QtUiBoxTest,
     ::testing::Values(
-        BoxCase{"InfoOk", MsgKind::kInfo, QMessageBox::Information, {"确定"}, "确定", "确定", kIdOk},
-        BoxCase{"OkCancelOk", MsgKind::kOkCancel, QMessageBox::Question, {"确定", "取消"}, "确定",
-                "确定", kIdOk},
-        BoxCase{"OkCancelCancel", MsgKind::kOkCancel, QMessageBox::Question, {"确定", "取消"},
-                "确定", "取消", kIdCancel},
-        BoxCase{"YesNoCancelYes", MsgKind::kYesNoCancel, QMessageBox::Question,
-                {"是(&Y)", "否(&N)", "取消"}, "是(&Y)", "是(&Y)", kIdYes},
-        BoxCase{"YesNoCancelNo", MsgKind::kYesNoCancel, QMessageBox::Question,
-                {"是(&Y)", "否(&N)", "取消"}, "是(&Y)", "否(&N)", kIdNo},
-        BoxCase{"YesNoCancelCancel", MsgKind::kYesNoCancel, QMessageBox::Question,
-                {"是(&Y)", "否(&N)", "取消"}, "是(&Y)", "取消", kIdCancel},
-        BoxCase{"YesNoYes", MsgKind::kYesNo, QMessageBox::Question, {"是(&Y)", "否(&N)"},
-                "是(&Y)", "是(&Y)", kIdYes},
-        BoxCase{"YesNoNo", MsgKind::kYesNo, QMessageBox::Question, {"是(&Y)", "否(&N)"},
-                "是(&Y)", "否(&N)", kIdNo}),
+        BoxCase{
+            "InfoOk", MsgKind::kInfo, QMessageBox::Information, {"确定"}, "确定", "确定", kIdOk},
+        BoxCase{"OkCancelOk",
+                MsgKind::kOkCancel,
+                QMessageBox::Question,
+                {"确定", "取消"},
+                "确定",
+                "确定",
+                kIdOk},
+        BoxCase{"OkCancelCancel",
+                MsgKind::kOkCancel,
+                QMessageBox::Question,
+                {"确定", "取消"},
+                "确定",
+                "取消",
+                kIdCancel},
+        BoxCase{"YesNoCancelYes",
+                MsgKind::kYesNoCancel,
+                QMessageBox::Question,
+                {"是(&Y)", "否(&N)", "取消"},
+                "是(&Y)",
+                "是(&Y)",
+                kIdYes},
+        BoxCase{"YesNoCancelNo",
+                MsgKind::kYesNoCancel,
+                QMessageBox::Question,
+                {"是(&Y)", "否(&N)", "取消"},
+                "是(&Y)",
+                "否(&N)",
+                kIdNo},
+        BoxCase{"YesNoCancelCancel",
+                MsgKind::kYesNoCancel,
+                QMessageBox::Question,
+                {"是(&Y)", "否(&N)", "取消"},
+                "是(&Y)",
+                "取消",
+                kIdCancel},
+        BoxCase{"YesNoYes",
+                MsgKind::kYesNo,
+                QMessageBox::Question,
+                {"是(&Y)", "否(&N)"},
+                "是(&Y)",
+                "是(&Y)",
+                kIdYes},
+        BoxCase{"YesNoNo",
+                MsgKind::kYesNo,
+                QMessageBox::Question,
+                {"是(&Y)", "否(&N)"},
+                "是(&Y)",
+                "否(&N)",
+                kIdNo},
+        BoxCase{
+            "WarningOk", MsgKind::kWarning, QMessageBox::Warning, {"确定"}, "确定", "确定", kIdOk},
+        BoxCase{"YesNoDefaultNoYes",
+                MsgKind::kYesNoDefaultNo,
+                QMessageBox::Information,
+                {"是(&Y)", "否(&N)"},
+                "否(&N)",
+                "是(&Y)",
+                kIdYes},
+        BoxCase{"YesNoDefaultNoNo",
+                MsgKind::kYesNoDefaultNo,
+                QMessageBox::Information,
+                {"是(&Y)", "否(&N)"},
+                "否(&N)",
+                "否(&N)",
+                kIdNo}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 // Escape and the close button, per kind: the answer they give, or 0 when the box
@@ -145,7 +196,7 @@ TEST_P(QtUiEscapeTest, EscapeAndCloseAnswerCancelOrOkOrNothing) {
   QtUi ui;
   Seen seen;
   bool stayedOpen = false;
-  WhenBoxShows(&seen, [&](QMessageBox* box) {
+  const auto answer = WhenBoxShows(&seen, [&](QMessageBox* box) {
     QPointer<QMessageBox> guard(box);
     if (c.useCloseButton)
       box->close();
@@ -174,8 +225,26 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"YesNoCancelEscape", MsgKind::kYesNoCancel, false, kIdCancel},
                       EscapeCase{"YesNoCancelClose", MsgKind::kYesNoCancel, true, kIdCancel},
                       EscapeCase{"YesNoEscape", MsgKind::kYesNo, false, 0},
-                      EscapeCase{"YesNoClose", MsgKind::kYesNo, true, 0}),
+                      EscapeCase{"YesNoClose", MsgKind::kYesNo, true, 0},
+                      EscapeCase{"WarningEscape", MsgKind::kWarning, false, kIdOk},
+                      EscapeCase{"WarningClose", MsgKind::kWarning, true, kIdOk},
+                      EscapeCase{"YesNoDefaultNoEscape", MsgKind::kYesNoDefaultNo, false, 0},
+                      EscapeCase{"YesNoDefaultNoClose", MsgKind::kYesNoDefaultNo, true, 0}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+
+// Enter presses the default button: Yes on the Yes/No box, No on the one whose default
+// is No.
+TEST(QtUiTest, EnterAnswersTheDefaultButton) {
+  QtUi ui;
+  for (auto [kind, expected] :
+       {std::pair{MsgKind::kYesNo, kIdYes}, std::pair{MsgKind::kYesNoDefaultNo, kIdNo}}) {
+    Seen seen;
+    const auto answer =
+        WhenBoxShows(&seen, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(ui.ShowMessage(kind, "文件已存在，要覆盖吗？", "提示"), expected);
+    EXPECT_TRUE(seen.appeared);
+  }
+}
 
 TEST(QtUiTest, BoxIsOwnedByTheMainWindowWhenOneIsSet) {
   QMainWindow window;
@@ -183,7 +252,7 @@ TEST(QtUiTest, BoxIsOwnedByTheMainWindowWhenOneIsSet) {
   QtUi ui;
   ui.SetOwner(&window);
   Seen seen;
-  WhenBoxShows(&seen, Click("确定"));
+  const auto answer = WhenBoxShows(&seen, Click("确定"));
   EXPECT_EQ(ui.ShowMessage(MsgKind::kOkCancel, "text", "caption"), kIdOk);
   EXPECT_EQ(seen.parent, &window);
   EXPECT_TRUE(seen.modal);
@@ -197,7 +266,7 @@ TEST(QtUiTest, AnOwnerDestroyedWhileSetIsForgotten) {
   }
   EXPECT_EQ(ui.Owner(), nullptr);
   Seen seen;
-  WhenBoxShows(&seen, Click("确定"));
+  const auto answer = WhenBoxShows(&seen, Click("确定"));
   ui.ShowMessage(MsgKind::kInfo, "text", "caption");
   EXPECT_EQ(seen.parent, nullptr);
 }

@@ -5,10 +5,12 @@ namespace morvex::testsupport {
 
 int NullUi::ShowMessage(MsgKind kind, const std::string&, const std::string&) {
   switch (kind) {
-    case MsgKind::kInfo: return kIdOk;
+    case MsgKind::kInfo:
+    case MsgKind::kWarning: return kIdOk;
     case MsgKind::kOkCancel:
     case MsgKind::kYesNoCancel: return kIdCancel;
-    case MsgKind::kYesNo: return kIdNo;
+    case MsgKind::kYesNo:
+    case MsgKind::kYesNoDefaultNo: return kIdNo;
   }
   return kIdCancel;
 }

@@ -1,4 +1,5 @@
-// Tests of ScriptedUi: recorded calls, scripted answers and actions between events.
+// Tests of ScriptedUi: recorded calls and requests, scripted answers and actions between
+// events.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,98 @@ TEST_F(ScriptedUiQuestionTest, AnswersAreUsedInOrderAndInformationTakesNone) {
 TEST_F(ScriptedUiQuestionTest, AnUnansweredQuestionFailsTheTestWithItsText) {
   EXPECT_NONFATAL_FAILURE(ShowYesNoMsg("是否删除 [甲] 工程？", "提示"), "是否删除 [甲] 工程？");
   EXPECT_NONFATAL_FAILURE(ShowYesNoCancelMsg("是否保存？", "提示"), "是否保存？");
+}
+
+TEST_F(ScriptedUiQuestionTest, WarningsTakeNoAnswerAndTheDefaultNoBoxTakesOne) {
+  ui.Answer(kIdYes);
+  EXPECT_EQ(ui.ShowMessage(MsgKind::kWarning, "请检查是否已经生成标书！", "警告"), kIdOk);
+  EXPECT_EQ(ui.ShowMessage(MsgKind::kYesNoDefaultNo, "文件已存在，要覆盖吗？", "提示"), kIdYes);
+  EXPECT_EQ(ui.PendingAnswers(), 0);
+  ASSERT_EQ(ui.Calls().size(), 2u);
+  EXPECT_EQ(ui.Calls()[0].msgKind, MsgKind::kWarning);
+  EXPECT_EQ(ui.Calls()[0].caption, "警告");
+  EXPECT_EQ(ui.Calls()[1].msgKind, MsgKind::kYesNoDefaultNo);
+}
+
+TEST_F(ScriptedUiQuestionTest, RequestsAreRecordedWithTheirFieldsAndAnsweredInOrder) {
+  const FileRequest open{.title = "打开",
+                         .filter = "*.SL|*.SL",
+                         .initialFolder = "/p/投标文件/",
+                         .defaultSuffix = ".SL",
+                         .mustExist = true};
+  const FileRequest save{.filter = "水利文件（*.SL）|*.SL", .proposedName = "/p/[招标文件]甲.SL"};
+  const FolderRequest folder{.title = "选择文件夹", .initialFolder = "/p/"};
+  const TextPrompt prompt{.title = "提示", .label = "请输入密码：", .initialText = "x"};
+  ui.AnswerText("/p/投标文件/甲.SL");
+  ui.AnswerCancel();
+  ui.AnswerText("/p/out/");
+  ui.AnswerText("名称");
+  ui.AnswerText("");
+  ui.AnswerColor(0x00563412);
+  ui.AnswerCancel();
+  EXPECT_EQ(ui.OpenFile(open), "/p/投标文件/甲.SL");
+  EXPECT_EQ(ui.SaveFile(save), std::nullopt);
+  EXPECT_EQ(ui.ChooseFolder(folder), "/p/out/");
+  EXPECT_EQ(ui.PromptText(prompt), "名称");
+  EXPECT_EQ(ui.PromptPassword(prompt), "");  // an empty password is an answer, not a cancel
+  EXPECT_EQ(ui.ChooseColor(0x00808080), 0x00563412u);
+  EXPECT_EQ(ui.ChooseColor(0x00FF0000), std::nullopt);
+  EXPECT_EQ(ui.PendingAnswers(), 0);
+
+  const auto& calls = ui.Calls();
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_EQ(calls[0].kind, ScriptedUi::Call::kOpenFile);
+  EXPECT_EQ(calls[0].file, open);
+  EXPECT_EQ(calls[1].kind, ScriptedUi::Call::kSaveFile);
+  EXPECT_EQ(calls[1].file, save);
+  EXPECT_EQ(calls[2].kind, ScriptedUi::Call::kChooseFolder);
+  EXPECT_EQ(calls[2].folder, folder);
+  EXPECT_EQ(calls[3].kind, ScriptedUi::Call::kPromptText);
+  EXPECT_EQ(calls[3].prompt, prompt);
+  EXPECT_EQ(calls[4].kind, ScriptedUi::Call::kPromptPassword);
+  EXPECT_EQ(calls[4].prompt, prompt);
+  EXPECT_EQ(calls[5].kind, ScriptedUi::Call::kChooseColor);
+  EXPECT_EQ(calls[5].color, 0x00808080u);
+  EXPECT_EQ(calls[6].color, 0x00FF0000u);
+}
+
+TEST_F(ScriptedUiQuestionTest, AnAnswerOfTheWrongSortFailsTheTest) {
+  ui.Answer(kIdYes);
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(ui.OpenFile({.title = "打开工程"}), std::nullopt),
+                          "open-file dialog 打开工程");
+  EXPECT_EQ(ui.ShowMessage(MsgKind::kYesNo, "覆盖？", "提示"), kIdYes);
+  ui.AnswerText("/p/a.SL");
+  ui.AnswerText("/p/b.SL");
+  EXPECT_NONFATAL_FAILURE(ui.ShowMessage(MsgKind::kYesNo, "覆盖？", "提示"), "覆盖？");
+  EXPECT_NONFATAL_FAILURE(ui.ChooseColor(0), "colour dialog");
+  // The answers stay queued for the requests they fit.
+  EXPECT_EQ(ui.PromptText({.label = "名称："}), "/p/a.SL");
+  EXPECT_EQ(ui.PendingAnswers(), 1);
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(ui.ChooseColor(0), std::nullopt), "colour dialog");
+}
+
+TEST_F(ScriptedUiQuestionTest, OpeningsAndTheBusyCursorAreRecorded) {
+  EXPECT_TRUE(ui.OpenUrl("www.example.com"));
+  EXPECT_TRUE(ui.OpenLocalFile("/p/说明.pdf"));
+  {
+    BusyCursor outer;
+    BusyCursor inner;
+    EXPECT_EQ(ui.BusyCursorDepth(), 2);
+  }
+  try {
+    BusyCursor guard;
+    throw std::runtime_error("failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(ui.BusyCursorDepth(), 0);
+  const auto urls = ui.CallsOf(ScriptedUi::Call::kOpenUrl);
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_EQ(urls[0].text, "www.example.com");
+  const auto files = ui.CallsOf(ScriptedUi::Call::kOpenLocalFile);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].text, "/p/说明.pdf");
+  EXPECT_EQ(ui.CallsOf(ScriptedUi::Call::kBeginBusyCursor).size(), 3u);
+  EXPECT_EQ(ui.CallsOf(ScriptedUi::Call::kEndBusyCursor).size(), 3u);
 }
 
 TEST(ScriptedUiDefaultTest, AnUnansweredQuestionThrowsWithoutAHandler) {
