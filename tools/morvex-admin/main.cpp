@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/morvex-admin/make_gridcolumns.h"
 #include "tools/morvex-admin/make_setinfo.h"
 
 namespace {
@@ -11,10 +12,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: morvex-admin make-setinfo --setting SETTING_INI --ini SETINFO_INI\n"
     "                                 --picture START_JPG --out SETINFO\n"
+    "       morvex-admin make-gridcolumns --table TABLE --out INI\n"
     "\n"
-    "make-setinfo  writes the setup archive SETINFO from the edition's setinfo.ini\n"
-    "              (UTF-8 text, written as GBK) and start.jpg, encrypted with the\n"
-    "              password of SETTING_INI [Set] SetupArchivePassword.\n";
+    "make-setinfo      writes the setup archive SETINFO from the edition's setinfo.ini\n"
+    "                  (UTF-8 text, written as GBK) and start.jpg, encrypted with the\n"
+    "                  password of SETTING_INI [Set] SetupArchivePassword.\n"
+    "make-gridcolumns  writes the column settings file INI (\"GridColumns.ini\") from\n"
+    "                  the column table TABLE (UTF-8, TAB-separated), after checking it\n"
+    "                  against the designed columns and key lists of the grids.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -40,6 +45,27 @@ int MakeSetinfoCommand(int argc, char** argv) {
   return 0;
 }
 
+// Refusals of the table go to standard error as "<table>:<line>: " + reason.
+int MakeGridColumnsCommand(int argc, char** argv) {
+  morvex::admin::MakeGridColumnsOptions options;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const std::string value = argv[++i];
+    if (arg == "--table") options.table = value;
+    else if (arg == "--out") options.output = value;
+    else return Usage();
+  }
+  if (options.table.empty() || options.output.empty()) return Usage();
+  try {
+    morvex::admin::MakeGridColumns(options);
+  } catch (const morvex::admin::TableRefusal& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +73,7 @@ int main(int argc, char** argv) {
   const std::string_view command = argv[1];
   try {
     if (command == "make-setinfo") return MakeSetinfoCommand(argc, argv);
+    if (command == "make-gridcolumns") return MakeGridColumnsCommand(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvex-admin: %s\n", e.what());
     return 1;
