@@ -240,7 +240,10 @@ std::vector<std::string> IniDocument::Keys(std::string_view section) const {
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-  if (auto bytes = ReadFileBytes(path_)) doc_ = IniDocument::Parse(*bytes);
+  if (auto bytes = ReadFileBytes(path_)) {
+    existed_ = true;
+    doc_ = IniDocument::Parse(*bytes);
+  }
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,

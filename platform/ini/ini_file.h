@@ -82,6 +82,9 @@ class IniFile {
   explicit IniFile(std::string path);
 
   const std::string& Path() const { return path_; }
+  // True when the file could be read when the object was made; false when it was missing
+  // (or unreadable) and every read gives its default. Later writes do not change it.
+  bool Existed() const { return existed_; }
 
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const;
@@ -113,6 +116,7 @@ class IniFile {
   void Flush();
 
   std::string path_;
+  bool existed_ = false;
   IniDocument doc_;
   int updateDepth_ = 0;
   bool dirty_ = false;

@@ -264,8 +264,13 @@ TEST(IniFileTest, WriteAddsKeysAndSections) {
 TEST(IniFileTest, FirstWriteCreatesTheFile) {
   TempDir dir;
   IniFile ini(dir / "Setting.ini");
+  EXPECT_FALSE(ini.Existed());
   ini.WriteBool("Set", " IsDealDJZC", false);
   EXPECT_EQ(ReadBytes(dir / "Setting.ini"), "[Set]\r\n IsDealDJZC=0\r\n");
+  EXPECT_FALSE(ini.Existed());  // it tells what was there when the file was read
+  EXPECT_TRUE(IniFile(dir / "Setting.ini").Existed());
+  WriteBytes(dir / "Empty.ini", "");
+  EXPECT_TRUE(IniFile(dir / "Empty.ini").Existed());
   IniFile nowhere(dir / "no/Setting.ini");
   EXPECT_THROW(nowhere.WriteString("Set", "k", "v"), Error);
   EXPECT_EQ(nowhere.ReadString("Set", "k", "d"), "d");  // memory is unchanged too
