@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/grid/field_keys.h"
+#include "app/grid/grid_designs.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
 
@@ -19,6 +21,43 @@ bool IsTrueText(std::string_view text) {
 }
 
 }  // namespace
+
+ColumnKind KindOfField(const FieldDesc& field) {
+  switch (field.kind) {
+    case FieldKind::Float: return ColumnKind::kNumber;
+    case FieldKind::Int32: return ColumnKind::kInteger;
+    case FieldKind::Flag: return ColumnKind::kFlag;
+    case FieldKind::Guid: return ColumnKind::kRowKey;
+    case FieldKind::Text:
+    case FieldKind::ZText: return ColumnKind::kText;
+  }
+  return ColumnKind::kText;
+}
+
+std::unique_ptr<GridModel> MakeGridModel(std::string_view grid) {
+  const DataView* view = FindDataView(grid);
+  if (view == nullptr) throw std::invalid_argument("no grid " + std::string(grid));
+  const std::span<const FieldKey> keys = KeyList(view->keys);
+  std::vector<GridColumn> columns;
+  for (const DesignedColumn& d : DesignedColumns(grid)) {
+    GridColumn c;
+    c.name = d.name;
+    c.designedCaption = c.caption = d.caption;
+    c.fieldKey = d.key;
+    c.width = d.width;
+    if (d.key == "FlagLock") {
+      c.kind = ColumnKind::kInteger;
+    } else if (d.key == "GUID" || d.key == "UID") {
+      c.kind = ColumnKind::kRowKey;
+    } else {
+      for (const FieldKey& k : keys)
+        if (k.key == d.key && !k.field.empty())
+          if (const FieldDesc* f = view->layout->Find(k.field)) c.kind = KindOfField(*f);
+    }
+    columns.push_back(std::move(c));
+  }
+  return std::make_unique<GridModel>(std::string(grid), std::move(columns));
+}
 
 GridModel::GridModel(std::string name, std::vector<GridColumn> columns)
     : name_(std::move(name)), columns_(std::move(columns)) {}

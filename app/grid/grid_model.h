@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/record_layouts.h"
 #include "platform/guid.h"
 
 namespace morvex {
@@ -269,6 +270,16 @@ class GridModel {
   bool editable_ = true;
   std::vector<GridModelListener*> listeners_;
 };
+
+// The kind of column that shows a field of kind `field.kind`.
+ColumnKind KindOfField(const FieldDesc& field);
+
+// The grid `grid` (a data view's name, compared exactly) as designed: its designed
+// columns in order, each captioned as designed, keyed by its designed field key, 100
+// pixels wide, left-aligned and centred vertically, visible and editable, of the kind
+// of the field its key binds; no rows. Throws std::invalid_argument for a name that is
+// no data view's.
+std::unique_ptr<GridModel> MakeGridModel(std::string_view grid);
 
 // ---- inline look-ups (they run per cell on every paint) -----------------------------
 

@@ -327,5 +327,40 @@ TEST(GridModelTest, TheEditingSwitchAndTheRowItem) {
   EXPECT_EQ(model.RowItem(0), nullptr);
 }
 
+TEST(GridModelTest, MadeFromTheDesign) {
+  const std::unique_ptr<GridModel> model = MakeGridModel("DataViewJZGC");
+  EXPECT_EQ(model->Name(), "DataViewJZGC");
+  EXPECT_EQ(model->ColumnCount(), 36);
+  EXPECT_EQ(model->RowCount(), 0);
+  EXPECT_EQ(model->FocusedRow(), -1);
+  struct Case {
+    const char* name;
+    const char* caption;
+    const char* key;
+    ColumnKind kind;
+  } cases[] = {
+      {"CxTLCJzgc_Name", "项目名称", "项目名称", ColumnKind::kText},
+      {"CxTLCJzgc_Rate", "建安单价", "建安单价", ColumnKind::kNumber},
+      {"CxTLCJzgc_DEID", "定额ID", "定额ID", ColumnKind::kInteger},
+      {"CxTLCJzgc_Mainflag", "主要清单", "主要清单", ColumnKind::kFlag},
+      {"CxTLCJzgc_UID", "UID", "GUID", ColumnKind::kRowKey},
+      {"CxTLCJzgc_FlagLock", "FlagLock", "FlagLock", ColumnKind::kInteger},
+  };
+  for (const Case& c : cases) {
+    const int i = model->FindColumnByName(c.name);
+    ASSERT_GE(i, 0) << c.name;
+    const GridColumn& column = model->Column(i);
+    EXPECT_EQ(column.caption, c.caption) << c.name;
+    EXPECT_EQ(column.designedCaption, c.caption) << c.name;
+    EXPECT_EQ(column.fieldKey, c.key) << c.name;
+    EXPECT_EQ(column.kind, c.kind) << c.name;
+    EXPECT_EQ(column.width, 100) << c.name;
+    EXPECT_TRUE(column.visible && column.editable) << c.name;
+  }
+  EXPECT_EQ(MakeGridModel("DataViewjbxx")->Column(1).name, "CxTLCName");
+  EXPECT_EQ(MakeGridModel("DataViewjbxx")->Column(1).caption, "名称");
+  EXPECT_THROW(MakeGridModel("dataviewjbxx"), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace morvex
