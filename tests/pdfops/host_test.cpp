@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,9 +163,15 @@ TEST(HostTest, DocumentsThroughTheLibrary) {
             1)
       << lib.LastError();
   EXPECT_EQ(test::PdfinfoPages(out), 3);
+  // Other test programs log into the same hourly file meanwhile: only the lines that
+  // name this test's files are the merge's.
   if (CurrentLogFile() == logFile) {
     std::string added = ReadBytes(logFile).substr(before.size());
-    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 3) << added;
+    std::istringstream lines(added);
+    int ours = 0;
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(dir.path()) != std::string::npos) ++ours;
+    EXPECT_EQ(ours, 3) << added;
   }
 
   auto watermark = lib.Get<PelorinAddWatermarkPDFExFn>("AddWatermarkPDFEx");
