@@ -1,6 +1,8 @@
 // Benchmark of the table container file: SaveAll against plain buffered writing of the
 // same number of bytes with the same fsync, and LoadAll into a fresh database against
-// plain buffered reading of the same bytes, on a generated project of 10,000 JZGC bill
+// plain buffered reading of the same bytes (dropped, kept in ordinary heap pages, and
+// kept in memory advised for transparent huge pages like the rows' pool: the fair
+// baseline, since the load's rows live there), on a generated project of 10,000 JZGC bill
 // items (6 quota charges and 4 quota contents each) and 2,000 rows in each of ZYCL and
 // CJHZ: a file of 140,577,436 bytes. Peak memory (ru_maxrss) and first-touch page
 // faults of a save and of a load are measured in child processes of their own.
@@ -8,6 +10,7 @@
 // Usage: container_bench [Google Benchmark options]   (Release build, no sanitizers)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,24 +77,75 @@ void PlainWrite(const std::string& path, const std::string& content) {
   if (std::rename(temp.c_str(), path.c_str()) != 0) Die("rename failed");
 }
 
-// Plain buffered reading of a whole file through a 1 MiB stdio buffer: into one
-// reused 64 KiB block (the bytes are dropped), or into one fresh buffer of the file's
-// size (the bytes are kept, as a load keeps them).
-std::int64_t PlainRead(const std::string& path, bool keep) {
+// Where a plain read puts the bytes of the file.
+enum class ReadInto {
+  kDropped,    // one reused 64 KiB block: the bytes are dropped
+  kHeap,       // one fresh buffer of the file's size from the general heap (4 KiB pages)
+  kHugePages,  // one fresh area of the file's size in 2 MiB-aligned memory advised for
+               // transparent huge pages, as the rows' pool takes it (data/item_memory.cpp)
+};
+
+// Memory of at least `size` bytes aligned to 2 MiB and advised for transparent huge
+// pages, unmapped when the holder goes.
+class HugePageArea {
+ public:
+  explicit HugePageArea(std::size_t size) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    size_ = (size + kHuge - 1) / kHuge * kHuge;
+    void* area =
+        ::mmap(nullptr, size_ + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) Die("mmap failed");
+    const auto start = reinterpret_cast<std::uintptr_t>(area);
+    const std::uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+    if (aligned > start) ::munmap(area, aligned - start);
+    if (start + kHuge > aligned)
+      ::munmap(reinterpret_cast<void*>(aligned + size_), start + kHuge - aligned);
+    data_ = reinterpret_cast<char*>(aligned);
+    ::madvise(data_, size_, MADV_HUGEPAGE);
+  }
+  ~HugePageArea() { ::munmap(data_, size_); }
+  HugePageArea(const HugePageArea&) = delete;
+  HugePageArea& operator=(const HugePageArea&) = delete;
+  char* data() const { return data_; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Plain buffered reading of a whole file through a 1 MiB stdio buffer, 64 KiB a call,
+// into `into`.
+std::int64_t PlainRead(const std::string& path, ReadInto into) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) Die("cannot read " + path);
   std::setvbuf(f, nullptr, _IOFBF, kPlainBuffer);
   std::int64_t total = 0;
-  if (keep) {
-    std::unique_ptr<char[]> all(new char[static_cast<std::size_t>(FileSize(path))]);
+  const auto size = static_cast<std::size_t>(FileSize(path));
+  auto readAll = [&](char* all) {
     std::size_t n;
-    while ((n = std::fread(all.get() + total, 1, 64 * 1024, f)) > 0) total += static_cast<std::int64_t>(n);
+    while ((n = std::fread(all + total, 1, 64 * 1024, f)) > 0)
+      total += static_cast<std::int64_t>(n);
     benchmark::DoNotOptimize(all[static_cast<std::size_t>(total / 2)]);
-  } else {
-    static std::vector<char> block(64 * 1024);
-    std::size_t n;
-    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) total += static_cast<std::int64_t>(n);
-    benchmark::DoNotOptimize(block.data());
+  };
+  switch (into) {
+    case ReadInto::kDropped: {
+      static std::vector<char> block(64 * 1024);
+      std::size_t n;
+      while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
+        total += static_cast<std::int64_t>(n);
+      benchmark::DoNotOptimize(block.data());
+      break;
+    }
+    case ReadInto::kHeap: {
+      std::unique_ptr<char[]> all(new char[size]);
+      readAll(all.get());
+      break;
+    }
+    case ReadInto::kHugePages: {
+      const HugePageArea all(size);
+      readAll(all.data());
+      break;
+    }
   }
   std::fclose(f);
   return total;
@@ -159,20 +214,28 @@ void BM_LoadAll(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * FileSize(SavePath()));
 }
 
+const char* const kReadNames[] = {"PlainReadDropped", "PlainReadKept", "PlainReadKeptHugePages"};
+
 void BM_PlainRead(benchmark::State& state) {
-  const bool keep = state.range(0) != 0;
+  const auto into = static_cast<ReadInto>(state.range(0));
   for (auto _ : state) {
     const auto t = Clock::now();
-    benchmark::DoNotOptimize(PlainRead(SavePath(), keep));
-    Keep(keep ? "PlainReadKept" : "PlainReadDropped", Seconds(t));
+    benchmark::DoNotOptimize(PlainRead(SavePath(), into));
+    Keep(kReadNames[state.range(0)], Seconds(t));
   }
   state.SetBytesProcessed(state.iterations() * FileSize(SavePath()));
 }
 
 BENCHMARK(BM_SaveAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_PlainRead)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 // ---- child processes: one save, one load, one plain read in a fresh process each ----
 
@@ -211,11 +274,13 @@ int ChildMain(const std::string& what, const std::string& path) {
     ::getrusage(RUSAGE_SELF, &after);
     Say("  child load: LoadAll " + N(Seconds(t) * 1000) + " ms, " +
         N(static_cast<double>(after.ru_minflt - before.ru_minflt)) + " page faults");
-  } else if (what == "read") {
-    PlainRead(path, true);
+  } else if (what == "read" || what == "read-huge") {
+    const bool huge = what == "read-huge";
+    PlainRead(path, huge ? ReadInto::kHugePages : ReadInto::kHeap);
     rusage after {};
     ::getrusage(RUSAGE_SELF, &after);
-    Say("  child plain read (kept): " + N(Seconds(t) * 1000) + " ms, " +
+    Say(std::string("  child plain read (kept") + (huge ? ", huge pages" : "") +
+        "): " + N(Seconds(t) * 1000) + " ms, " +
         N(static_cast<double>(after.ru_minflt - before.ru_minflt)) + " page faults");
   } else {
     return 2;
@@ -241,6 +306,7 @@ int main(int argc, char** argv) {
   const double loadMb = static_cast<double>(load.ru_maxrss) * 1024 / 1e6;
   const rusage read = RunChild("read", g_root + "child.dat");
   const double readMb = static_cast<double>(read.ru_maxrss) * 1024 / 1e6;
+  RunChild("read-huge", g_root + "child.dat");
   std::filesystem::remove(g_root + "child.dat");
 
   benchmark::Initialize(&argc, argv);
@@ -249,15 +315,19 @@ int main(int argc, char** argv) {
 
   auto ratio = [](double a, double b) { return N(std::round(a / b * 100) / 100); };
   Say("");
-  Say("Closing note (fastest runs; the targets are at most 1.5):");
+  Say("Closing note (fastest runs; the targets are at most 1.5 for the save and 1.3 for the load"
+      " against the read into huge pages):");
   Say("  SaveAll " + N(std::round(g_best["SaveAll"] * 1e4) / 10) + " ms vs plain write + fsync " +
       N(std::round(g_best["PlainWrite"] * 1e4) / 10) + " ms: ratio " +
       ratio(g_best["SaveAll"], g_best["PlainWrite"]));
-  Say("  LoadAll " + N(std::round(g_best["LoadAll"] * 1e4) / 10) + " ms vs plain read kept in memory " +
-      N(std::round(g_best["PlainReadKept"] * 1e4) / 10) + " ms: ratio " +
+  auto ms = [](double seconds) { return N(std::round(seconds * 1e4) / 10) + " ms"; };
+  Say("  LoadAll " + ms(g_best["LoadAll"]) +
+      " vs plain read kept in memory advised for huge pages " +
+      ms(g_best["PlainReadKeptHugePages"]) + ": ratio " +
+      ratio(g_best["LoadAll"], g_best["PlainReadKeptHugePages"]) +
+      "; vs plain read kept in 4 KiB pages " + ms(g_best["PlainReadKept"]) + ": ratio " +
       ratio(g_best["LoadAll"], g_best["PlainReadKept"]) + "; vs plain read dropped " +
-      N(std::round(g_best["PlainReadDropped"] * 1e4) / 10) + " ms: ratio " +
-      ratio(g_best["LoadAll"], g_best["PlainReadDropped"]));
+      ms(g_best["PlainReadDropped"]) + ": ratio " + ratio(g_best["LoadAll"], g_best["PlainReadDropped"]));
   Say("  peak memory of the save " + N(std::round(saveMb)) + " MB = " + ratio(saveMb, fileMb) +
       " x the file; of the load " + N(std::round(loadMb)) + " MB = " + ratio(loadMb, fileMb) +
       " x the file (a plain read kept in memory: " + N(std::round(readMb)) + " MB)");

@@ -94,7 +94,7 @@ void TDataList::RecycleItems() {
 }
 
 std::unique_ptr<TDataItem> TDataList::ItemForLoad() {
-  if (recycled_.empty()) return CreateItem();
+  if (recycled_.empty()) return CreateUnfilledItem();
   std::unique_ptr<TDataItem> item = std::move(recycled_.back());
   recycled_.pop_back();
   return item;

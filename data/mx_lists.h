@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "data/container_format.h"
@@ -64,6 +65,10 @@ class TDataItem {
   std::uint8_t* buffer_;
 };
 
+// Tells an item's constructor to leave its record unwritten: for an item that a load
+// fills at once with a whole record read from a file.
+struct TUnfilledRecord {};
+
 // An item whose record is the struct `Rec`, held inside the item.
 template <class Rec>
 class TRecordItem : public TDataItem {
@@ -71,6 +76,10 @@ class TRecordItem : public TDataItem {
   explicit TRecordItem(TDataList* owner)
       : TDataItem(owner, reinterpret_cast<std::uint8_t*>(&record_)) {
     std::memset(static_cast<void*>(&record_), 0, sizeof record_);
+  }
+  TRecordItem(TDataList* owner, TUnfilledRecord)
+      : TDataItem(owner, reinterpret_cast<std::uint8_t*>(&record_)) {
+    static_assert(std::is_trivially_default_constructible_v<Rec>);
   }
   int GetSize() const override { return static_cast<int>(sizeof(Rec)); }
   const RecordLayout& Layout() const override { return RecordTraits<Rec>::Layout(); }
@@ -145,10 +154,14 @@ class TDataList {
   explicit TDataList(std::unique_ptr<TVerControl> verControl);
   // Makes an empty item of this table (record zero-filled) owned by this list.
   virtual std::unique_ptr<TDataItem> CreateItem() = 0;
+  // Makes an item of this table owned by this list whose record is left unwritten, for
+  // a load to fill whole.
+  virtual std::unique_ptr<TDataItem> CreateUnfilledItem() = 0;
   // Appends an item made by CreateItem.
   void Append(std::unique_ptr<TDataItem> item) { items_.push_back(std::move(item)); }
-  // An item for LoadFromStream to read into: a kept one (see RecycleItems) in the
-  // order the list held them, else a new one from CreateItem.
+  // An item for LoadFromStream to read a whole record into: a kept one (see
+  // RecycleItems) in the order the list held them, else a new one whose record is left
+  // unwritten (CreateUnfilledItem).
   std::unique_ptr<TDataItem> ItemForLoad();
   void Reserve(std::size_t extra) { items_.reserve(items_.size() + extra); }
   // Raises the newer-version error when `stored` is above the current version.
@@ -178,6 +191,9 @@ class TTypedDataList : public TDataList {
 
  protected:
   std::unique_ptr<TDataItem> CreateItem() override { return std::make_unique<Item>(this); }
+  std::unique_ptr<TDataItem> CreateUnfilledItem() override {
+    return std::make_unique<Item>(this, TUnfilledRecord{});
+  }
 };
 
 #define MORVEX_ITEM_CLASS(ItemClass, Rec)              \
@@ -223,6 +239,8 @@ class TSSLGXDataList : public TTypedDataList<TSSLGXDataItem, TSSLGXVerControlVer
 class TFBFXDataItem : public TRecordItem<TFBFXRecord> {
  public:
   explicit TFBFXDataItem(TDataList* owner) : TRecordItem<TFBFXRecord>(owner) {}
+  TFBFXDataItem(TDataList* owner, TUnfilledRecord unfilled)
+      : TRecordItem<TFBFXRecord>(owner, unfilled) {}
   TDEQFDataList& DEQF() { return deqf_; }
   const TDEQFDataList& DEQF() const { return deqf_; }
   TDEHLDataList& DEHL() { return dehl_; }

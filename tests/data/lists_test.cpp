@@ -2,6 +2,9 @@
 // sub-lists.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "data/uMXData.h"
 #include "tests/data/table_test_support.h"
 
@@ -109,6 +112,84 @@ TEST(ListOperations, StandAloneSubLists) {
   EXPECT_EQ(charges.Items(0)->Data()->FeeID, 7);
   EXPECT_EQ(contents.Items(0)->GetSize(), 704);
   EXPECT_EQ(charges.DataSize(), 864);
+}
+
+// Frees rows of `family` whose records hold nothing but `byte`: the next rows made take
+// their memory (in builds that keep rows in the row pool).
+void FreeRowsHolding(const tabletest::Family& family, std::uint8_t byte) {
+  const std::unique_ptr<TDataList> list = family.make();
+  for (int i = 0; i < 8; ++i) {
+    TDataItem* item = list->Items(list->Add());
+    std::memset(item->Buffer(), byte, static_cast<std::size_t>(item->GetSize()));
+    if (auto* bill = dynamic_cast<TFBFXDataItem*>(item)) {
+      std::memset(bill->DEQF().Items(bill->DEQF().Add())->Buffer(), byte, 864);
+      std::memset(bill->DEHL().Items(bill->DEHL().Add())->Buffer(), byte, 704);
+    }
+  }
+}
+
+// The records of every row of `list` and of the rows of its bill items' sub-lists.
+std::string LoadedBytes(const TDataList& list) {
+  std::string bytes;
+  for (int i = 0; i < list.Count(); ++i) {
+    bytes += tabletest::RecordBytes(*list.Items(i));
+    if (const auto* bill = dynamic_cast<const TFBFXDataItem*>(list.Items(i))) {
+      bytes += tabletest::RecordBytes(*bill->DEQF().Items(0));
+      bytes += tabletest::RecordBytes(*bill->DEHL().Items(0));
+    }
+  }
+  return bytes;
+}
+
+// Rows made for a load are not zero-filled first: every layout version must write every
+// byte of the records, whatever the memory held before.
+TEST(ListLoads, WriteEveryByteOfTheirRecordsWhateverTheMemoryHeld) {
+  std::mt19937 rng(3);
+  for (const tabletest::Family& family : tabletest::AllFamilies()) {
+    const bool bills = family.layout == &kTFBFXRecordLayout;
+    for (int version = 0; version <= family.layout->version; ++version) {
+      SCOPED_TRACE(std::string(family.layout->name) + " version " + tabletest::Num(version));
+      const std::unique_ptr<TDataList> converter = family.make();
+      std::string segment;
+      std::string expected;  // the records converted into memory of either fill
+      for (int i = 0; i < 5; ++i) {
+        const std::string record = tabletest::RandomRecord(*family.layout, version, rng);
+        segment += record;
+        std::string converted[2];
+        for (int k = 0; k < 2; ++k) {
+          converted[k].assign(converter->VerControl().RecordSize(), k == 0 ? '\xA5' : '\x5A');
+          converter->VerControl().ConvertRecord(
+              reinterpret_cast<std::uint8_t*>(converted[k].data()),
+              reinterpret_cast<const std::uint8_t*>(record.data()), version);
+        }
+        EXPECT_TRUE(converted[0] == converted[1]) << "a conversion left bytes unwritten";
+        expected += converted[0];
+        if (bills) {
+          const std::string charge = tabletest::RandomRecord(kTDEQFRecordLayout, 0, rng);
+          const std::string content = tabletest::RandomRecord(kTDEHLRecordLayout, 0, rng);
+          segment += tabletest::EntryBytes("ZMQF", 0, 0, 864) + charge +
+                     tabletest::EntryBytes("DEHL", 0, 0, 704) + content;
+          expected += charge + content;
+        }
+      }
+      std::string loaded[2];
+      const std::uint8_t fills[2] = {0xA5, 0x5A};
+      for (int k = 0; k < 2; ++k) {
+        FreeRowsHolding(family, fills[k]);
+        const std::unique_ptr<TDataList> list = family.make();
+        TReadStream in(reinterpret_cast<const std::uint8_t*>(segment.data()), segment.size());
+        TTableEntry entry = MakeEntry(family.layout->name);
+        entry.Version = version;
+        entry.Offset = 0;
+        entry.Size = static_cast<std::int64_t>(segment.size());
+        list->LoadFromStream(entry, in);
+        ASSERT_EQ(list->Count(), 5);
+        loaded[k] = LoadedBytes(*list);
+      }
+      EXPECT_TRUE(loaded[0] == expected);
+      EXPECT_TRUE(loaded[1] == expected);
+    }
+  }
 }
 
 TEST(ListOperations, SaveToStreamOfAnEmptyListWritesNothing) {
