@@ -1,11 +1,12 @@
-// Benchmark of the table container file: SaveAll against plain buffered writing of the
-// same number of bytes with the same fsync, and LoadAll into a fresh database against
-// plain buffered reading of the same bytes (dropped, kept in ordinary heap pages, and
-// kept in memory advised for transparent huge pages like the rows' pool: the fair
-// baseline, since the load's rows live there), on a generated project of 10,000 JZGC bill
-// items (6 quota charges and 4 quota contents each) and 2,000 rows in each of ZYCL and
-// CJHZ: a file of 140,577,436 bytes. Peak memory (ru_maxrss) and first-touch page
-// faults of a save and of a load are measured in child processes of their own.
+// Benchmark of the table container file: SaveAll against plain writing (stdio) of the same
+// number of bytes with the same fsync, and LoadAll into a fresh database against plain
+// reading of the same bytes (dropped, kept in ordinary heap pages, and kept in memory
+// advised for transparent huge pages like the rows' pool: the fair baseline, since the
+// load's rows live there, also read after every load so that the ratio compares rounds
+// under the same machine load), on a generated project of 10,000 JZGC bill items (6 quota
+// charges and 4 quota contents each) and 2,000 rows in each of ZYCL and CJHZ: a file of
+// 140,577,436 bytes. Peak memory (ru_maxrss) and first-touch page faults of a save and of
+// a load are measured in child processes of their own.
 //
 // Usage: container_bench [Google Benchmark options]   (Release build, no sanitizers)
 #include <benchmark/benchmark.h>
@@ -40,7 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 std::string g_root;                    // the benchmark's temporary folder, ending with "/"
 std::map<std::string, double> g_best;  // fastest run of each benchmark, seconds
-constexpr std::size_t kPlainBuffer = std::size_t{1} << 20;
 
 std::string N(double v) { return FormatGeneral(v); }
 void Say(const std::string& s) { std::fputs((s + "\n").c_str(), stdout); }
@@ -58,15 +58,14 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Plain buffered writing: the bytes of `content` in 64 KiB pieces through a 1 MiB
-// stdio buffer into a temporary file, fsync, rename over `path`: what the atomic save
-// does, without any records. The same bytes as the save, since the disk below may
-// treat runs of zeros differently.
+// Plain writing: the bytes of `content` in 64 KiB pieces through stdio into a temporary
+// file, fsync, rename over `path`: what the atomic save does, without any records. Pieces
+// that large pass stdio's own buffer (of the file's block size) straight to the system.
+// The same bytes as the save, since the disk below may treat runs of zeros differently.
 void PlainWrite(const std::string& path, const std::string& content) {
   const std::string temp = path + ".plain-tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) Die("cannot write " + temp);
-  std::setvbuf(f, nullptr, _IOFBF, kPlainBuffer);
   for (std::size_t done = 0; done < content.size();) {
     const std::size_t n = std::min<std::size_t>(content.size() - done, 64 * 1024);
     if (std::fwrite(content.data() + done, 1, n, f) != n) Die("write failed");
@@ -113,12 +112,12 @@ class HugePageArea {
   std::size_t size_ = 0;
 };
 
-// Plain buffered reading of a whole file through a 1 MiB stdio buffer, 64 KiB a call,
-// into `into`.
+// Plain reading of a whole file through stdio, 64 KiB a call, into `into`. Calls that large
+// pass stdio's own buffer (of the file's block size): the system copies the file's bytes
+// straight to where they are kept.
 std::int64_t PlainRead(const std::string& path, ReadInto into) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) Die("cannot read " + path);
-  std::setvbuf(f, nullptr, _IOFBF, kPlainBuffer);
   std::int64_t total = 0;
   const auto size = static_cast<std::size_t>(FileSize(path));
   auto readAll = [&](char* all) {
@@ -198,6 +197,9 @@ void BM_PlainWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(content.size()));
 }
 
+// Each load is followed, outside its timing, by a plain read of the file into memory
+// advised for huge pages (the fair baseline), so that the two are compared round by round
+// under the same load of the machine rather than seconds apart.
 void BM_LoadAll(benchmark::State& state) {
   if (FileSize(SavePath()) != morvex::bench::ContainerBenchFileSize()) Project().SaveAll();
   for (auto _ : state) {
@@ -209,6 +211,9 @@ void BM_LoadAll(benchmark::State& state) {
       Keep("LoadAll", Seconds(t));
       state.PauseTiming();
     }
+    const auto r = Clock::now();
+    benchmark::DoNotOptimize(PlainRead(SavePath(), ReadInto::kHugePages));
+    Keep("PlainReadBesideLoads", Seconds(r));
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * FileSize(SavePath()));
@@ -322,10 +327,12 @@ int main(int argc, char** argv) {
       ratio(g_best["SaveAll"], g_best["PlainWrite"]));
   auto ms = [](double seconds) { return N(std::round(seconds * 1e4) / 10) + " ms"; };
   Say("  LoadAll " + ms(g_best["LoadAll"]) +
-      " vs plain read kept in memory advised for huge pages " +
+      " vs plain read kept in memory advised for huge pages, round by round " +
+      ms(g_best["PlainReadBesideLoads"]) + ": ratio " +
+      ratio(g_best["LoadAll"], g_best["PlainReadBesideLoads"]) + " (read on its own " +
       ms(g_best["PlainReadKeptHugePages"]) + ": ratio " +
       ratio(g_best["LoadAll"], g_best["PlainReadKeptHugePages"]) +
-      "; vs plain read kept in 4 KiB pages " + ms(g_best["PlainReadKept"]) + ": ratio " +
+      "); vs plain read kept in 4 KiB pages " + ms(g_best["PlainReadKept"]) + ": ratio " +
       ratio(g_best["LoadAll"], g_best["PlainReadKept"]) + "; vs plain read dropped " +
       ms(g_best["PlainReadDropped"]) + ": ratio " + ratio(g_best["LoadAll"], g_best["PlainReadDropped"]));
   Say("  peak memory of the save " + N(std::round(saveMb)) + " MB = " + ratio(saveMb, fileMb) +

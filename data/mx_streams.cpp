@@ -14,7 +14,9 @@
 namespace morvex {
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+// Small enough to stay in the core's own cache between the kernel's copy into it and the
+// copies out of it into the rows; a block of 1 MiB made loads some 15 % slower.
+constexpr std::size_t kBlockSize = std::size_t{128} << 10;
 
 [[noreturn]] void ThrowIo(const char* what, const std::string& path, int err) {
   throw Error(std::string(what) + "“" + path + "”：" + std::strerror(err));

@@ -8,7 +8,7 @@
 
 namespace morvex {
 
-// Reads a container file, from disk through one large block buffer, or from memory.
+// Reads a container file, from disk through one block buffer of 128 KiB, or from memory.
 // Positions are file offsets. Reading past the end raises EReadError, so no read can
 // return bytes that are not there.
 class TReadStream {
