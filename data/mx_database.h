@@ -46,8 +46,10 @@ class TMXDataBase {
   // Writes all 22 tables in one pass, all or nothing (see TFileIO::WriteTables):
   // `progress` (may be empty) gets (n, 22, text) before the n-th table written. Errors,
   // the callback's included, pass out with the file unchanged. `syncToDisk` false skips
-  // the fsync; only for the checks' scratch copy, which may also give a scratch file
-  // `reuse` to write over (see AtomicFileWriter).
+  // the fsync; only for files the program makes again from elsewhere: the checks'
+  // scratch copy, which may also give a scratch file `reuse` to write over (see
+  // AtomicFileWriter), and the import's save of the working folder's project, which is
+  // unpacked anew from its package whenever the project is opened.
   void SaveAll(const TCheckProgressEvent& progress = {}, bool syncToDisk = true,
                const std::string& reuse = {});
 

@@ -1,8 +1,7 @@
 // Reading an exchange file: decoding, parsing, finding sections, reading attributes.
 #include "exchange/exchange_file.h"
 
-#include <iconv.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 #include "platform/fs/atomic_file.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
+#include "platform/text/utf8.h"
 
 namespace morvex::exchange {
 namespace {
@@ -88,33 +88,42 @@ void ValidateUtf8(std::string_view bytes, std::size_t base) {
   }
 }
 
-// Decodes GBK strictly with iconv; throws naming the first byte it cannot decode.
-std::string DecodeGbkStrict(std::string_view bytes) {
-  iconv_t cd = iconv_open("UTF-8", "GBK");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw Error("系统不支持GBK编码转换");
+// Decodes GBK strictly; throws naming the first byte it cannot decode.
+std::string DecodeGbk(std::string_view bytes) {
   std::string out;
-  out.resize(bytes.size() + bytes.size() / 2 + 16);
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  std::size_t used = 0;
-  while (inLeft > 0) {
-    char* dst = out.data() + used;
-    std::size_t dstLeft = out.size() - used;
-    std::size_t rc = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    used = out.size() - dstLeft;
-    if (rc != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      out.resize(out.size() + inLeft * 3 + 16);
-      continue;
+  bool unfinished = false;
+  const std::size_t bad = DecodeGbkStrict(bytes, out, unfinished);
+  if (bad == std::string_view::npos) return out;
+  EncodingError(bad, unfinished ? "GBK字符不完整" : "不是有效的GBK字符");
+}
+
+// True when a character reference of the decoded text ("&#20013;", "&#x4E2D;") stands
+// for a character without a GBK form. Every character written as itself in a GBK file
+// has one; only references can bring others in.
+bool HasReferenceWithoutGbkForm(std::string_view text) {
+  for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+    std::size_t i = at + 2;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    char32_t cp = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && digits < 8; ++i, ++digits) {
+      const char c = text[i];
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else break;
+      cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
     }
-    std::size_t offset = static_cast<std::size_t>(in - bytes.data());
-    iconv_close(cd);
-    if (errno == EINVAL) EncodingError(offset, "GBK字符不完整");
-    EncodingError(offset, "不是有效的GBK字符");
+    if (digits == 0 || i >= text.size() || text[i] != ';') continue;  // no reference
+    if (digits == 8 || cp > 0x10FFFF) return true;  // not a character: checked value by value
+    if (cp < 0x80) continue;
+    std::string utf8;
+    AppendUtf8(utf8, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp);
+    if (!HasGbkForm(utf8)) return true;
   }
-  iconv_close(cd);
-  out.resize(used);
-  return out;
+  return false;
 }
 
 }  // namespace
@@ -143,7 +152,7 @@ std::string DecodeExchangeBytes(std::string_view bytes, bool* fromUtf8, std::siz
     ValidateUtf8(body, bom);
     return std::string(body);
   }
-  return DecodeGbkStrict(bytes);
+  return DecodeGbk(bytes);
 }
 
 TMXFileRW::TMXFileRW() { LoadBytes("<Project/>"); }
@@ -166,7 +175,7 @@ void TMXFileRW::LoadBytes(std::string_view bytes) {
   doc_.reset();
   root_ = pugi::xml_node();
   buffer_ = std::move(decoded);
-  needsGbkCheck_ = fromUtf8 || buffer_.find("&#") != std::string::npos;
+  needsGbkCheck_ = fromUtf8 || HasReferenceWithoutGbkForm(buffer_);
   // Escapes resolved; attribute values and line ends kept as written.
   pugi::xml_parse_result result = doc_.load_buffer_inplace(
       buffer_.data(), buffer_.size(), pugi::parse_minimal | pugi::parse_escapes,
@@ -333,28 +342,50 @@ int AttributeNames::Find(const char* name) const {
   return -1;
 }
 
+int AttributeOrder::Find(const char* name, std::size_t position) {
+  if (position < seen_.size()) {
+    // Files write a name alike on every element of a kind: the letters as met.
+    const char* met = seen_[position].name.c_str();
+    const char* p = name;
+    while (*p && *p == *met) ++p, ++met;
+    if (*p == *met) return seen_[position].index;
+  } else {
+    seen_.resize(position + 1);
+  }
+  Seen& seen = seen_[position];
+  seen.name = name;
+  seen.index = names_.Find(name);
+  return seen.index;
+}
+
 Attributes::Attributes(const AttributeNames& names, pugi::xml_node element,
                        const TMXFileRW& file) {
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    int index = names.Find(a.name());
-    if (index < 0 || values_[index]) continue;
-    const char* value = a.value();
-    if (file.NeedsGbkCheck()) {
-      std::string_view v(value);
-      bool ascii = true;
-      for (unsigned char c : v)
-        if (c >= 0x80) {
-          ascii = false;
-          break;
-        }
-      if (!ascii && !HasGbkForm(v)) {
-        if (replaced_.empty()) replaced_.reserve(kMaxNames);
-        replaced_.push_back(FromGbk(ToGbk(v)));
-        value = replaced_.back().c_str();
-      }
+  std::fill_n(values_.begin(), names.size(), nullptr);
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+    Take(names.Find(a.name()), a, file);
+}
+
+Attributes::Attributes(AttributeOrder& order, pugi::xml_node element, const TMXFileRW& file) {
+  std::fill_n(values_.begin(), order.names().size(), nullptr);
+  std::size_t position = 0;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+    Take(order.Find(a.name(), position++), a, file);
+}
+
+void Attributes::Take(int index, pugi::xml_attribute a, const TMXFileRW& file) {
+  if (index < 0 || values_[index]) return;
+  const char* value = a.value();
+  if (file.NeedsGbkCheck()) {
+    bool ascii = true;
+    for (const char* p = value; *p && ascii; ++p) ascii = static_cast<unsigned char>(*p) < 0x80;
+    const std::string_view v(value);
+    if (!ascii && !HasGbkForm(v)) {
+      if (replaced_.empty()) replaced_.reserve(kMaxNames);
+      replaced_.push_back(FromGbk(ToGbk(v)));
+      value = replaced_.back().c_str();
     }
-    values_[index] = value;
   }
+  values_[index] = value;
 }
 
 }  // namespace morvex::exchange

@@ -58,8 +58,8 @@ class TMXFileRW {
   pugi::xml_node FindMachineryList() const;
   pugi::xml_node FindMachineryMaterial() const;
 
-  // True when attribute values may hold characters without a GBK form (a UTF-8
-  // file, or character references in the file); those become "?".
+  // True when attribute values may hold characters without a GBK form (a UTF-8 file,
+  // or a GBK file with a character reference to one); those become "?".
   bool NeedsGbkCheck() const { return needsGbkCheck_; }
 
  private:
@@ -97,6 +97,27 @@ class AttributeNames {
   std::size_t count_ = 0;
 };
 
+// The attribute names of a run of elements of one kind, which mostly carry the same
+// attributes in the same order: the name at each position is first compared with the
+// name the previous element had there, letter for letter, and looked up in the list
+// (without regard to case) only when it differs.
+class AttributeOrder {
+ public:
+  explicit AttributeOrder(const AttributeNames& names) : names_(names) {}
+  // The position of `name`, the `position`-th attribute of its element, in the list,
+  // or -1.
+  int Find(const char* name, std::size_t position);
+  const AttributeNames& names() const { return names_; }
+
+ private:
+  struct Seen {
+    std::string name;  // the name met at this position, as written
+    int index = -1;    // its position in the list
+  };
+  const AttributeNames& names_;
+  std::vector<Seen> seen_;
+};
+
 // The values of one element's attributes for a list of at most kMaxNames names;
 // when a name occurs twice in different letter case, the first in document order
 // wins. A missing attribute reads as "".
@@ -104,13 +125,18 @@ class Attributes {
  public:
   static constexpr std::size_t kMaxNames = 64;
   Attributes(const AttributeNames& names, pugi::xml_node element, const TMXFileRW& file);
+  // The same, for the next element of a run whose names `order` has seen.
+  Attributes(AttributeOrder& order, pugi::xml_node element, const TMXFileRW& file);
   std::string_view Get(int index) const {
     return values_[index] ? std::string_view(values_[index]) : std::string_view();
   }
   bool Has(int index) const { return values_[index] != nullptr; }
 
  private:
-  std::array<const char*, kMaxNames> values_{};
+  // Takes the value of attribute `a` for list position `index` (-1: not in the list).
+  void Take(int index, pugi::xml_attribute a, const TMXFileRW& file);
+
+  std::array<const char*, kMaxNames> values_;  // the first names.size() are set
   std::vector<std::string> replaced_;  // values whose characters without a GBK form became "?"
 };
 

@@ -30,6 +30,35 @@ bool HasAtMost15Digits(std::string_view text) {
   return digits <= 15;
 }
 
+// A plain decimal of at most 15 digits ("12", "-0.5", "3."), read without the general
+// parser: its digits and the power of ten below them are exact doubles, so their
+// quotient is the correctly rounded value, as the parser gives it. Nothing for any
+// other text.
+std::optional<double> ReadPlainDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::uint64_t digits = 0;
+  int count = 0, fraction = -1;  // fraction: digits after the point, -1 before it
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return std::nullopt;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowers[fraction > 0 ? fraction : 0];
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -48,6 +77,7 @@ double RoundTo15Digits(double value) {
 std::optional<double> ReadNumber(std::string_view text) {
   text = TrimBlanks(text);
   if (text.empty()) return std::nullopt;
+  if (std::optional<double> plain = ReadPlainDecimal(text)) return *plain == 0 ? 0.0 : *plain;
   double value = 0;
   if (!TryStrToFloat(text, value) || !std::isfinite(value)) return std::nullopt;
   if (!HasAtMost15Digits(text)) value = RoundTo15Digits(value);

@@ -28,6 +28,9 @@ class RowWriter {
 
   std::int32_t NextHandle() { return db_.NextHandle(); }
 
+  // Room for the values of one row, kept from row to row.
+  std::span<SqlValue> Values() { return values_; }
+
   // Inserts one row of `table`; throws morvex::Error when the database refuses it:
   // "交换文件[JZBF]第12行的[Remark]超过255个字符". A partial import must not pass for
   // a whole one, so a refused row ends the read.
@@ -49,6 +52,7 @@ class RowWriter {
  private:
   TDataBaseFile& db_;
   std::array<std::int64_t, kExchangeTableCount> rows_{};
+  std::array<SqlValue, 64> values_;
 };
 
 namespace {
@@ -85,6 +89,7 @@ class RowBuilder {
         names_(Collect(def_, /*resource=*/false)),
         resourceNames_(Collect(def_, true)) {
     if (def_.columns.size() > kMaxColumns) throw std::logic_error("too many columns");
+    static_assert(kMaxColumns <= 64, "a row's values fit the writer's room");
     for (std::size_t i = kColumnUid + 1; i < def_.columns.size(); ++i) {
       const ColumnDef& c = def_.columns[i];
       own_[i] = ReadsOwn(c.read) ? names_.Find(c.attribute) : -1;
@@ -107,7 +112,7 @@ class RowBuilder {
   void Insert(RowWriter& writer, const Attributes& a, std::int32_t handle, std::int32_t parent,
               const std::optional<std::string>& uid, const RowPlace& place = {},
               const Attributes* resource = nullptr) const {
-    SqlValue values[kMaxColumns];
+    const std::span<SqlValue> values = writer.Values();
     values[kColumnHandle] = SqlValue::Whole(handle);
     values[kColumnPHandle] = SqlValue::Whole(parent);
     values[kColumnUid] = SqlValue::Key(uid);
@@ -134,7 +139,7 @@ class RowBuilder {
           break;
       }
     }
-    writer.Insert(table_, std::span<const SqlValue>(values, def_.columns.size()));
+    writer.Insert(table_, values.first(def_.columns.size()));
   }
 
  private:
@@ -287,8 +292,9 @@ void ImportTree(RowWriter& writer, const TMXFileRW& file, pugi::xml_node section
   const RowBuilder& rows = Builder(table);
   const int levelIndex = rows.AttributeOf("iLevel");
   const int keyIndex = keyColumn ? rows.AttributeOf(keyColumn) : -1;
+  AttributeOrder order(rows.names());
   WalkTree(section, [&](pugi::xml_node node, int depth) {
-    Attributes a(rows.names(), node, file);
+    Attributes a(order, node, file);
     RowPlace place;
     place.level = a.Has(levelIndex) ? ReadWhole(a.Get(levelIndex)) : depth;
     std::optional<std::string> uid =
@@ -304,8 +310,9 @@ void ImportFlat(RowWriter& writer, const TMXFileRW& file, pugi::xml_node section
   const RowBuilder& rows = Builder(table);
   const int keyIndex = keyColumn ? rows.AttributeOf(keyColumn) : -1;
   std::int64_t position = 0;
+  AttributeOrder order(rows.names());
   for (pugi::xml_node row = FirstElement(section); row; row = NextElement(row)) {
-    Attributes a(rows.names(), row, file);
+    Attributes a(order, row, file);
     const std::string ordinal = Decimal(++position);
     std::optional<std::string> uid =
         project ? project->UidFor(a.Get(keyIndex)) : std::optional<std::string>(NewGuidString());
@@ -384,8 +391,9 @@ void TXMLUnionData::ImportBasicInfo() {
   //    texts; any other row gets a new key and empty texts.
   if (pugi::xml_node section = file_->FindTable("BasicInforTable")) {
     const Attributes none(rows.names(), pugi::xml_node(), *file_);
+    AttributeOrder order(rows.names());
     for (pugi::xml_node row = FirstElement(section); row; row = NextElement(row)) {
-      Attributes a(rows.names(), row, *file_);
+      Attributes a(order, row, *file_);
       const std::int32_t match = project.Take(a.Get(variable));
       if (match < 0)
         rows.Insert(*writer_, none, writer_->NextHandle(), 0, NewGuidString());
@@ -480,8 +488,10 @@ void TXMLUnionData::ImportBillItems() {
         lookups_->resources.emplace(std::string(Attributes(code, n, *file_).Get(0)), n);
   }
 
+  AttributeOrder billOrder(bills.names()), contentOrder(contents.names()),
+      resourceOrder(contents.resourceNames()), chargeOrder(charges.names());
   WalkTree(table, [&](pugi::xml_node node, int depth) {
-    Attributes a(bills.names(), node, *file_);
+    Attributes a(billOrder, node, *file_);
     const bool title = Named(node, "ConstrucTitle");
     const std::string type = title ? Decimal(depth + 1) : std::string(a.Get(typeIndex));
     const std::int32_t handle = writer_->NextHandle();
@@ -494,15 +504,15 @@ void TXMLUnionData::ImportBillItems() {
     if (norm == lookups_->norms.end()) return;
     for (pugi::xml_node item = FirstElement(norm->second); item; item = NextElement(item)) {
       if (Named(item, "NormResourceItem")) {
-        Attributes c(contents.names(), item, *file_);
+        Attributes c(contentOrder, item, *file_);
         auto found = lookups_->resources.find(c.Get(codeIndex));
         std::optional<Attributes> resource;
         if (found != lookups_->resources.end())
-          resource.emplace(contents.resourceNames(), found->second, *file_);
+          resource.emplace(resourceOrder, found->second, *file_);
         contents.Insert(*writer_, c, writer_->NextHandle(), handle, NewGuidString(), {},
                         resource ? &*resource : nullptr);
       } else if (Named(item, "NormRateItem")) {
-        Attributes c(charges.names(), item, *file_);
+        Attributes c(chargeOrder, item, *file_);
         charges.Insert(*writer_, c, writer_->NextHandle(), handle, NewGuidString());
       }
     }

@@ -24,12 +24,14 @@ std::size_t CharacterCount(std::string_view utf8) {
   return n;
 }
 
-// A value converted for its column, ready to bind.
+// A value converted for its column, ready to bind. Trivial, so that the array of a
+// row's values costs nothing until each is set.
 struct Bound {
-  enum class Kind { kNull, kInteger, kFloat, kText } kind = Kind::kNull;
-  std::int64_t integer = 0;
-  double number = 0;
-  std::string_view text;
+  enum class Kind { kNull, kInteger, kFloat, kText } kind;
+  std::int64_t integer;
+  double number;
+  const char* text;  // never null for a text
+  std::size_t size;
 };
 
 // Rounds half to even into 32 bits; nothing outside.
@@ -91,11 +93,13 @@ std::optional<std::string> Convert(const TableDef& table, std::size_t c, const S
       std::string_view text = v.text;
       if (v.kind != K::kText && v.kind != K::kPassed)
         return std::string("不能取数值");
-      if (col.type == ColumnType::kVarchar &&
+      // A text of no more bytes than the width has no more characters either.
+      if (col.type == ColumnType::kVarchar && text.size() > static_cast<std::size_t>(col.width) &&
           CharacterCount(text) > static_cast<std::size_t>(col.width))
         return "超过" + FormatGeneral(static_cast<double>(col.width)) + "个字符";
       out.kind = Bound::Kind::kText;
-      out.text = text;
+      out.text = text.data() ? text.data() : "";
+      out.size = text.size();
       return std::nullopt;
     }
   }
@@ -203,7 +207,7 @@ TDataBaseFile::InsertResult TDataBaseFile::InsertRow(ExchangeTable id,
       case Bound::Kind::kInteger: sqlite3_bind_int64(stmt, index, b.integer); break;
       case Bound::Kind::kFloat: sqlite3_bind_double(stmt, index, b.number); break;
       case Bound::Kind::kText:
-        sqlite3_bind_text64(stmt, index, b.text.data() ? b.text.data() : "", b.text.size(), SQLITE_STATIC,
+        sqlite3_bind_text64(stmt, index, b.text, b.size, SQLITE_STATIC,
                             SQLITE_UTF8);
         break;
     }

@@ -121,7 +121,11 @@ class TDataPush final : public RefCounted<TDataPush, IDataPush> {
   explicit TDataPush(TMXDataBase& project) : project_(project) {}
 
   IDataProvider* GetProvider() override {
-    project_.SaveAll();  // the file holds what the lists hold when the library reads
+    // The file holds what the lists hold when the library reads, and a failed import
+    // loads the project back from it. It need not reach the disk: the working folder's
+    // project is made anew from its package whenever the project is opened, and the
+    // project window saved the package before the import began.
+    project_.SaveAll({}, /*syncToDisk=*/false);
     return NewDataProvider(project_);
   }
 

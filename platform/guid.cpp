@@ -43,17 +43,17 @@ Guid NewGuid() {
 
 std::string GuidToString(const Guid& guid) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string s;
-  s.reserve(38);
-  s += '{';
+  char text[38];
+  std::size_t n = 0;
+  text[n++] = '{';
   for (int k = 0; k < 16; ++k) {
-    if (DashAfter(k)) s += '-';
+    if (DashAfter(k)) text[n++] = '-';
     const std::uint8_t b = guid[kTextOrder[k]];
-    s += kHex[b >> 4];
-    s += kHex[b & 0x0F];
+    text[n++] = kHex[b >> 4];
+    text[n++] = kHex[b & 0x0F];
   }
-  s += '}';
-  return s;
+  text[n++] = '}';
+  return std::string(text, n);
 }
 
 bool TryStringToGuid(std::string_view text, Guid& guid) {

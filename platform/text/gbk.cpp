@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace morvex {
@@ -173,6 +174,76 @@ std::string FromGbk(std::string_view gbk) {
     i += consumed;
   }
   return out;
+}
+
+std::size_t DecodeGbkStrict(std::string_view gbk, std::string& out, bool& unfinished) {
+  const Tables& t = GetTables();
+  unfinished = false;
+  const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
+  const std::size_t n = gbk.size();
+  // ASCII stays one byte and a double-byte character becomes three: half as much
+  // again is room enough, unless the text has many single bytes above 0x7F, each of
+  // which becomes three bytes as well; then the room grows.
+  const std::size_t start = out.size();
+  out.resize(start + n + n / 2 + 8);
+  char* dst = out.data() + start;
+  char* end = out.data() + out.size();
+  std::size_t i = 0;
+  auto room = [&](std::size_t needed) {
+    if (static_cast<std::size_t>(end - dst) >= needed) return;
+    const std::size_t used = static_cast<std::size_t>(dst - out.data());
+    out.resize(out.size() + (n - i) * 3 + needed);
+    dst = out.data() + used;
+    end = out.data() + out.size();
+  };
+  auto fail = [&](std::size_t at) {
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+    return at;
+  };
+  while (i < n) {
+    // ASCII runs, eight bytes at a time.
+    room(8);
+    while (i + 8 <= n && end - dst >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      std::memcpy(dst, in + i, 8);
+      dst += 8;
+      i += 8;
+    }
+    while (i < n && in[i] < 0x80 && dst < end) *dst++ = static_cast<char>(in[i++]);
+    if (i == n) break;
+    if (in[i] < 0x80) continue;  // out of room: grow, then go on
+    room(3);
+    const unsigned char b0 = in[i];
+    char32_t cp = 0;
+    std::size_t consumed = 1;
+    if (b0 >= kLeadFirst && b0 <= kLeadLast) {
+      if (i + 1 == n) {
+        unfinished = true;
+        return fail(i);
+      }
+      const unsigned char b1 = in[i + 1];
+      if (b1 >= kTrailFirst && b1 <= kTrailLast && b1 != 0x7F)
+        cp = t.pair[(b0 - kLeadFirst) * kTrailCount + (b1 - kTrailFirst)];
+      consumed = 2;
+    } else {
+      cp = t.single[b0 - 0x80];
+    }
+    if (cp == 0) return fail(i);
+    // Every code is in the Basic Multilingual Plane and above 0x7F.
+    if (cp < 0x800) {
+      *dst++ = static_cast<char>(0xC0 | cp >> 6);
+      *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *dst++ = static_cast<char>(0xE0 | cp >> 12);
+      *dst++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    i += consumed;
+  }
+  out.resize(static_cast<std::size_t>(dst - out.data()));
+  return std::string_view::npos;
 }
 
 std::size_t GbkLength(std::string_view utf8) {

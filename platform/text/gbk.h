@@ -15,6 +15,13 @@ std::string ToGbk(std::string_view utf8);
 // the end of the text) decodes as U+FFFD; 0x80 decodes as "€". Never fails.
 std::string FromGbk(std::string_view gbk);
 
+// Converts GBK bytes to UTF-8 strictly, character for character as iconv's "GBK"
+// converter does, appending to `out`. Returns the offset of the first byte that
+// begins no GBK character (a byte that is none, a lead byte whose pair is none, or a
+// lead byte at the end, for which `unfinished` is set), or std::string_view::npos when
+// every byte converted; `out` then holds the whole text.
+std::size_t DecodeGbkStrict(std::string_view gbk, std::string& out, bool& unfinished);
+
 // The number of bytes of the GBK form of `utf8` (what ToGbk would return).
 std::size_t GbkLength(std::string_view utf8);
 

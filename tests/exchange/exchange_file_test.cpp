@@ -1,5 +1,9 @@
 // Reading exchange files: decoding, well-formedness, sections and attributes.
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <random>
 
 #include "exchange/exchange_file.h"
 #include "platform/text/gbk.h"
@@ -53,6 +57,72 @@ TEST(ExchangeDecoding, BadBytesNameTheirOffset) {
     std::string message = DecodeError(c.bytes);
     EXPECT_NE(message.find(c.offset), std::string::npos) << message;
   }
+}
+
+// What glibc's iconv makes of GBK bytes: the UTF-8 text and npos, or what it had
+// converted before the first byte it refused, that byte's offset and whether the text
+// ended inside a character.
+struct IconvResult {
+  std::string text;
+  std::size_t bad = std::string_view::npos;
+  bool unfinished = false;
+  bool operator==(const IconvResult&) const = default;
+};
+
+IconvResult IconvGbk(std::string_view bytes) {
+  iconv_t cd = iconv_open("UTF-8", "GBK");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  IconvResult r;
+  std::string out(bytes.size() * 3 + 8, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size(), outLeft = out.size();
+  char* dst = out.data();
+  if (iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<std::size_t>(-1)) {
+    r.bad = static_cast<std::size_t>(in - bytes.data());
+    r.unfinished = errno == EINVAL;
+  }
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  r.text = out;
+  return r;
+}
+
+IconvResult TableGbk(std::string_view bytes) {
+  IconvResult r;
+  r.bad = DecodeGbkStrict(bytes, r.text, r.unfinished);
+  return r;
+}
+
+// The table decoder of the exchange reader against iconv: every byte after "a", every
+// byte pair alone and after ASCII, and random texts rich in bytes above 0x7F.
+TEST(ExchangeDecoding, GbkDecodingIsIconvsCharacterForCharacter) {
+  for (int b0 = 0; b0 < 256; ++b0) {
+    const std::string single{'a', static_cast<char>(b0)};
+    ASSERT_EQ(TableGbk(single), IconvGbk(single)) << b0;
+    for (int b1 = 0; b1 < 256; ++b1) {
+      const std::string pair{static_cast<char>(b0), static_cast<char>(b1)};
+      ASSERT_EQ(TableGbk(pair), IconvGbk(pair)) << b0 << " " << b1;
+      const std::string inText = "abcdefghi" + pair + "xyz";
+      ASSERT_EQ(TableGbk(inText), IconvGbk(inText)) << b0 << " " << b1;
+    }
+  }
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> kind(0, 9), high(0x80, 0xFF), ascii(0x20, 0x7E), length(0, 300);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (int k = length(random); k > 0; --k)
+      text += static_cast<char>(kind(random) < 4 ? ascii(random) : high(random));
+    ASSERT_EQ(TableGbk(text), IconvGbk(text)) << n;
+  }
+  // A long text of single bytes that each become three.
+  const std::string euros(10000, '\x80');
+  EXPECT_EQ(TableGbk(euros), IconvGbk(euros));
+  // Appends to what the output holds.
+  std::string out = "前";
+  bool unfinished = true;
+  EXPECT_EQ(DecodeGbkStrict(ToGbk("后"), out, unfinished), std::string_view::npos);
+  EXPECT_EQ(out, "前后");
+  EXPECT_FALSE(unfinished);
 }
 
 TEST(ExchangeFile, NotWellFormedNamesTheFileOffset) {
