@@ -156,7 +156,8 @@ TEST(HostTest, DocumentsThroughTheLibrary) {
 
   // The merge logs into log/ of the host's program folder.
   const std::string logFile = CurrentLogFile();
-  const std::string before = ReadBytes(logFile);
+  // The hour's file may not exist yet.
+  const std::string before = testsupport::ReadBytesIfAny(logFile).value_or("");
   std::string list = a + "\n" + b;
   ASSERT_EQ(lib.Get<PelorinMergePDFForCSharpBySplitStringFn>("MergePDFForCSharpBySplitString")(
                 list.c_str(), "", out.c_str()),
