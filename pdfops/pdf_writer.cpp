@@ -17,6 +17,7 @@
 #include "pdfops/messages.h"
 #include "pdfops/pdf_version.h"
 #include "platform/error.h"
+#include "platform/fs/held_temp.h"
 
 namespace morvex::pdfops {
 namespace {
@@ -28,11 +29,6 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file that a write to `path` replaces.
@@ -73,9 +69,11 @@ void WritePdf(QPDF& pdf, const std::string& path, WriteTarget target, const PDFV
   if (target == WriteTarget::kNewFile && ::lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
     mode = NewFileMode();
 
-  std::string temp = folder + "/." + NameOf(real) + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw Error(msg::WriteFailed(path, std::strerror(errno)));
+  RemoveAbandonedTemporaries(real);
+  HeldTemporary held;
+  if (!TryCreateHeldTemporary(real, held)) throw Error(msg::WriteFailed(path, std::strerror(errno)));
+  const std::string& temp = held.path;
+  const int fd = held.fd;
   FILE* file = ::fdopen(fd, "wb");
   if (!file) {
     std::string reason = std::strerror(errno);
@@ -106,12 +104,11 @@ void WritePdf(QPDF& pdf, const std::string& path, WriteTarget target, const PDFV
     --g_failNext;
     fail("写入失败（测试）");
   }
-  if (std::fclose(file) != 0) {
-    file = nullptr;
-    fail(std::strerror(errno));
-  }
-  file = nullptr;
+  // Renamed while still held, so that no other writer takes it for abandoned first.
   if (::rename(temp.c_str(), real.c_str()) != 0) fail(std::strerror(errno));
+  const bool closed = std::fclose(file) == 0;
+  file = nullptr;
+  if (!closed) throw Error(msg::WriteFailed(path, std::strerror(errno)));
   SyncFolder(folder);
 }
 

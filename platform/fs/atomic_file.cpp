@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/fs/held_temp.h"
 
 namespace morvex {
 namespace {
@@ -31,73 +32,6 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-// The temporary files of a target are named "." + its name + ".tmp-" + this many
-// lower-case hexadecimal digits, in the target's folder.
-constexpr std::size_t kTempSuffixDigits = 12;
-
-std::string TempPrefixOf(const std::string& name) { return "." + name + ".tmp-"; }
-
-std::string TempPathFor(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  unsigned char r[kTempSuffixDigits / 2] = {};
-  if (getrandom(r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) {
-    const unsigned long x = static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(clock());
-    std::memcpy(r, &x, sizeof r < sizeof x ? sizeof r : sizeof x);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string suffix;
-  for (unsigned char b : r) {
-    suffix += kHex[b >> 4];
-    suffix += kHex[b & 0x0F];
-  }
-  return folder + TempPrefixOf(name) + suffix;
-}
-
-// True when `entry` is the name of a temporary file of the target named `name`.
-bool IsTempNameOf(std::string_view entry, const std::string& name) {
-  const std::string prefix = TempPrefixOf(name);
-  if (entry.size() != prefix.size() + kTempSuffixDigits || entry.substr(0, prefix.size()) != prefix)
-    return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-// True when `name` in the folder `dir` is still the file `fd` is open on.
-bool StillNames(int dir, const char* name, int fd) {
-  struct stat byName {};
-  struct stat byFd {};
-  return ::fstatat(dir, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
-         byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
-}
-
-// Removes the temporary files of `path` that no writer holds: those of writers
-// that died before they committed or cleaned up. A writer holds its temporary
-// file with an exclusive flock from before it writes until it is done with it;
-// one that cannot be locked at once is left alone, and so is anything but a
-// regular file. Errors are ignored: the files stay for a later save.
-void RemoveAbandonedTemporaries(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* folder = ::opendir(slash == std::string::npos ? "." : FolderOf(path).c_str());
-  if (folder == nullptr) return;
-  const int dir = ::dirfd(folder);
-  while (const dirent* entry = ::readdir(folder)) {
-    if (!IsTempNameOf(entry->d_name, name)) continue;
-    const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {};
-    // Locked, the file is ours to remove, unless another remover was first and its
-    // name went or now names a newer file.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        StillNames(dir, entry->d_name, fd))
-      ::unlinkat(dir, entry->d_name, 0);
-    ::close(fd);
-  }
-  ::closedir(folder);
 }
 
 [[noreturn]] void Fail(const std::string& path, int err) {
@@ -126,29 +60,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Creates a new temporary file beside `path`, held with an exclusive flock while it
-// stays open; stores its name in `temp` and returns it open for writing. Throws as
-// Fail.
-int OpenTemporary(const std::string& path, std::string& temp) {
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    temp = TempPathFor(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      Fail(path, errno);
-    }
-    int locked;
-    do locked = ::flock(fd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    // Where the file system has no flock nobody can take the file for abandoned.
-    // Otherwise a remover may have locked it between open and flock and removed it:
-    // then it is no longer the file of that name, and a new one is made.
-    if (locked != 0 || StillNames(AT_FDCWD, temp.c_str(), fd)) return fd;
-    ::close(fd);
-  }
-  Fail(path, EEXIST);
-}
-
 // Renames the temporary file `temp`, open and held as `fd`, over `path`, then closes
 // it. It is renamed while it is still held, so that no other writer can take it for
 // abandoned in between. On failure the temporary file is removed and Fail throws;
@@ -169,8 +80,9 @@ void RenameOver(int fd, const std::string& temp, const std::string& path) {
 void WriteFileAtomic(const std::string& path, std::string_view bytes) {
   if (path.empty() || path.back() == '/') Fail(path, EISDIR);
   RemoveAbandonedTemporaries(path);
-  std::string temp;
-  const int fd = OpenTemporary(path, temp);
+  const HeldTemporary held = CreateHeldTemporary(path);
+  const int fd = held.fd;
+  const std::string& temp = held.path;
 
   auto abandon = [&](int err) {
     ::unlink(temp.c_str());
@@ -226,7 +138,11 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, bool syncToDisk,
       fd_ = -1;
     }
   }
-  if (fd_ < 0) fd_ = OpenTemporary(path, temp_);
+  if (fd_ < 0) {
+    HeldTemporary held = CreateHeldTemporary(path);
+    fd_ = held.fd;
+    temp_ = std::move(held.path);
+  }
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) Abandon(EISDIR);

@@ -2,7 +2,6 @@
 #include "platform/zip/zip_output.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/fs/held_temp.h"
 
 namespace morvex {
 
@@ -59,33 +59,19 @@ void MemoryZipOutput::WriteAt(std::uint64_t offset, const void* data, std::size_
 }
 
 AtomicZipFile::AtomicZipFile(std::string path) : path_(std::move(path)) {
-  const std::string folder = FolderOf(path_);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-      throw Error("无法生成临时文件名: " + SystemReason());
-    static const char kHex[] = "0123456789abcdef";
-    std::string name = "/.morvex-zip-";
-    for (unsigned char b : random) {
-      name += kHex[b >> 4];
-      name += kHex[b & 0x0F];
-    }
-    name += ".tmp";
-    tempPath_ = folder + name;
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return;
-    if (errno != EEXIST) break;
-  }
-  throw Error("无法创建文件 " + path_ + ": " + SystemReason());
+  RemoveAbandonedTemporaries(path_);
+  HeldTemporary held = CreateHeldTemporary(path_);
+  fd_ = held.fd;
+  tempPath_ = std::move(held.path);
 }
 
 AtomicZipFile::~AtomicZipFile() { Discard(); }
 
 void AtomicZipFile::Discard() {
   if (fd_ >= 0) {
+    ::unlink(tempPath_.c_str());
     ::close(fd_);
     fd_ = -1;
-    ::unlink(tempPath_.c_str());
   }
 }
 
@@ -110,13 +96,15 @@ void AtomicZipFile::Commit() {
     Discard();
     throw Error("写入文件失败 " + path_ + ": " + reason);
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+  // Renamed while still held, so that no other writer takes it for abandoned first.
+  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
     const std::string reason = SystemReason();
-    ::unlink(tempPath_.c_str());
+    Discard();
     throw Error("写入文件失败 " + path_ + ": " + reason);
   }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throw Error("写入文件失败 " + path_ + ": " + SystemReason());
   const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

@@ -36,7 +36,9 @@ class MemoryZipOutput final : public ZipOutput {
 // An archive file that replaces its target all or nothing. The bytes go to a
 // temporary file in the target's folder; Commit flushes it with fsync, renames it
 // over the target (whatever the target's permission bits) and flushes the folder.
-// Without Commit the temporary file is removed and the target stays as it was.
+// Without Commit the temporary file is removed and the target stays as it was. The
+// temporary file is held while it is written, and those left by dead writers of the
+// same target are removed first (platform/fs/held_temp.h).
 class AtomicZipFile final : public ZipOutput {
  public:
   // Creates the temporary file. Throws morvex::Error when the folder does not exist

@@ -11,7 +11,9 @@
 #include "pdfops/log.h"
 #include "pdfops/messages.h"
 #include "pdfops/pdf_writer.h"
+#include "platform/fs/held_temp.h"
 #include "platform/text/gbk.h"
+#include "tests/support/child_process.h"
 
 namespace morvex::pdfops {
 namespace {
@@ -19,6 +21,7 @@ namespace {
 using test::PageText;
 using test::PdfinfoPages;
 using test::QpdfCheck;
+using testsupport::ChildProcess;
 using testsupport::CommandResult;
 using testsupport::Exists;
 using testsupport::ReadBytes;
@@ -372,6 +375,32 @@ TEST_F(DocumentsTest, AFailedWriteLeavesTheTargetByteIdentical) {
       RunShell("ls -A " + ShellQuote(dir.path()) + " | grep -c '^\\.'", StandardError::kDropped)
           .output,
       "0\n");
+}
+
+// A writer killed part-way leaves its temporary file; the next write of the same file
+// removes it, but never one that a live writer holds.
+TEST_F(DocumentsTest, AWriteRemovesTheTemporariesOfKilledWritersOfItsFile) {
+  auto holder = [this](ChildProcess& self) {
+    const HeldTemporary temp = CreateHeldTemporary(a);
+    self.Pause();
+  };
+  auto temporaries = [this] {
+    return RunShell("ls -A " + ShellQuote(dir.path()) + " | grep -c '^\\.a\\.pdf\\.tmp-'",
+                    StandardError::kDropped)
+        .output;
+  };
+  // Held temporaries do not remove others: one killed holder and one live.
+  {
+    ChildProcess killed(holder);
+    ASSERT_TRUE(killed.WaitForPause());
+    killed.Kill();
+  }
+  ChildProcess live(holder);
+  ASSERT_TRUE(live.WaitForPause());
+  ASSERT_EQ(temporaries(), "2\n");
+  ASSERT_EQ(api::AddPageNumberPDF(a.c_str(), 1), 1) << LastError();
+  EXPECT_EQ(PageText(a, 1), "A11");
+  EXPECT_EQ(temporaries(), "1\n");
 }
 
 TEST_F(DocumentsTest, PageNumbersSitAtTheMiddleOfTheLowerEdge) {

@@ -9,10 +9,12 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/fs/atomic_file.h"
 #include "platform/ini/ini_file.h"
+#include "platform/zip/zip_output.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,10 +28,15 @@ constexpr std::size_t kChildBytes = std::size_t{3} << 20;
 
 // A child process that starts replacing `path` with `kChildBytes` bytes of `fill`,
 // writes them into its temporary file and pauses there; resumed, it commits.
+template <typename Writer = AtomicFileWriter>
 ChildProcess StartChildWriter(const std::string& path, char fill) {
   return ChildProcess([path, fill](ChildProcess& self) {
-    AtomicFileWriter writer(path);
-    writer.Write(std::string(kChildBytes, fill));
+    Writer writer(path);
+    const std::string bytes(kChildBytes, fill);
+    if constexpr (std::is_same_v<Writer, AtomicZipFile>)
+      writer.Write(bytes.data(), bytes.size());
+    else
+      writer.Write(bytes);
     if (self.Pause()) writer.Commit();
   });
 }
@@ -81,6 +88,36 @@ TEST(AbandonedTemporaryTest, TheNextSaveOfTheFileRemovesTheTemporaryOfAKilledWri
     WriteFileAtomic(dir / "b.ini", "b");
     EXPECT_EQ(TemporariesOf(dir, "b.ini"), std::vector<long long>{});
   }
+}
+
+// Archives (a project package) are written the same way.
+TEST(AbandonedTemporaryTest, ArchiveWritersRemoveTheTemporariesOfKilledArchiveWriters) {
+  testsupport::TempDir dir;
+  const std::string path = dir / "ATemp.vip";
+  auto writeArchive = [&](const char* bytes) {
+    AtomicZipFile next(path);
+    next.Write(bytes, 2);
+    next.Commit();
+  };
+  {
+    ChildProcess child = StartChildWriter<AtomicZipFile>(path, 'k');
+    ASSERT_TRUE(child.WaitForPause());
+    child.Kill();
+  }
+  EXPECT_EQ(TemporariesOf(dir, "ATemp.vip"), std::vector<long long>{kChildBytes});
+  writeArchive("PK");
+  EXPECT_EQ(ReadFileBytes(path), "PK");
+  EXPECT_EQ(TemporariesOf(dir, "ATemp.vip"), std::vector<long long>{});
+
+  // A live writer's temporary stays until that writer commits.
+  ChildProcess live = StartChildWriter<AtomicZipFile>(path, 'l');
+  ASSERT_TRUE(live.WaitForPause());
+  writeArchive("P2");
+  EXPECT_EQ(ReadFileBytes(path), "P2");
+  EXPECT_EQ(TemporariesOf(dir, "ATemp.vip"), std::vector<long long>{kChildBytes});
+  EXPECT_EQ(live.Resume(), 0);
+  EXPECT_EQ(ReadFileBytes(path), std::string(kChildBytes, 'l'));
+  EXPECT_EQ(TemporariesOf(dir, "ATemp.vip"), std::vector<long long>{});
 }
 
 TEST(AbandonedTemporaryTest, ATemporaryThatALiveWriterHoldsIsNeverTouched) {
