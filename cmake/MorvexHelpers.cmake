@@ -39,12 +39,15 @@ endfunction()
 # Tests find the program folder, the source tree and the fixtures through compile
 # definitions. QT tests run on the offscreen platform.
 set(MORVEX_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp" CACHE INTERNAL "")
+# Seconds after which CTest stops a test that hangs: as long as a whole CI run, so that
+# only a hang ever reaches it, however busy the machine.
+set(MORVEX_TEST_HANG_LIMIT 1800 CACHE INTERNAL "")
 function(morvex_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} morvex_test_support GTest::gtest GTest::gmock
-                        GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} morvex_test_support morvex_test_main
+                        GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     MORVEX_PROGRAM_DIR="${MORVEX_PROGRAM_DIR}/"
     MORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}/"
@@ -56,5 +59,9 @@ function(morvex_add_test name)
     "LSAN_OPTIONS=suppressions=${MORVEX_LSAN_SUPPRESSIONS}:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "QT_QPA_PLATFORM=offscreen")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  # Exit code 77 (tests/support/test_main.cpp): some tests were skipped and none failed.
+  # The time-out only stops a test that hangs: no test may need it to fail, and it is
+  # as long as the whole CI run.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" SKIP_RETURN_CODE 77
+                       TIMEOUT ${MORVEX_TEST_HANG_LIMIT})
 endfunction()

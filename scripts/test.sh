@@ -9,7 +9,6 @@ bash scripts/install-deps.sh
 build=${MORVEX_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEX_SANITIZE=ON -DMORVEX_TESTS=ON
 cmake --build "$build"
-# A test that fails is run once more before the run counts as failed, so that one
-# unlucky scheduling on a loaded machine does not hide every other result; a test that
-# fails twice fails the run.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
+# Every test runs once: a test that fails fails the run. A test that skips part of its
+# work (an outside tool missing, say) shows as skipped in the summary.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

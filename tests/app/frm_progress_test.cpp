@@ -78,7 +78,8 @@ TEST(FrmProgressTest, TimerAdvancesTheBarByFive) {
   QProgressBar* bar = ui.ProgressWindow()->Bar();
   QElapsedTimer clock;
   clock.start();
-  while (bar->value() != 5 && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // However late a busy machine lets the timer fire, never before its interval.
+  while (bar->value() == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_EQ(bar->value(), 5);
   EXPECT_GE(clock.elapsed(), 400);
   ui.CloseProgress();

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/fs/atomic_file.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number_format.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvex {
@@ -336,13 +336,14 @@ TEST(IniFileTest, FailedWriteLeavesFileAndMemory) {
   EXPECT_EQ(ini.ReadString("S", "k", ""), "测\uFFFD");
 }
 
-// A hostile file of many sections and keys reads in linear time.
+// A hostile file of many sections and keys reads in linear time: a bound on the processor
+// time, which a busy machine does not stretch, far above what linear work takes.
 TEST(IniFileTest, ManySectionsAndKeysStayFast) {
   TempDir dir;
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += "[s" + FormatGeneral(static_cast<double>(i)) + "]\nk" + FormatGeneral(static_cast<double>(i)) + "=" + "v\n";
   WriteBytes(dir / "many.ini", bytes);
-  const auto start = std::chrono::steady_clock::now();
+  const testsupport::ThreadCpuTimer cpu;
   IniFile ini(dir / "many.ini");
   const auto sections = ini.ReadSections();
   ASSERT_EQ(sections.size(), 20000u);
@@ -351,8 +352,7 @@ TEST(IniFileTest, ManySectionsAndKeysStayFast) {
     ASSERT_EQ(ini.ReadSection(sections[i]).size(), 1u);
     ASSERT_EQ(ini.ReadString(sections[i], "K" + FormatGeneral(static_cast<double>(i)), ""), "v");
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(cpu.Seconds(), 5.0);  // about 0.3 s under the sanitizers
 }
 
 }  // namespace

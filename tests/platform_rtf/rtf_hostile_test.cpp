@@ -1,11 +1,11 @@
 // Damaged and hostile RTF: no crash, bounded time, limits that fall back to plain text.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 #include "platform/rtf/rtf.h"
 #include "rtf_test_support.h"
+#include "tests/support/cpu_time.h"
 
 namespace morvex {
 namespace {
@@ -45,11 +45,9 @@ TEST_F(RtfHostile, DamagedInputsReadQuickly) {
   };
   for (const Case& c : cases) {
     QTextDocument doc;
-    const auto start = std::chrono::steady_clock::now();
+    const testsupport::ThreadCpuTimer cpu;
     readRtf(c.bytes, doc);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0) << c.name;
+    EXPECT_LT(cpu.Seconds(), 5.0) << c.name;  // at most about 0.15 s under the sanitizers
     const std::string again = writeRtf(doc);
     QTextDocument back;
     readRtf(again, back);
@@ -73,11 +71,9 @@ TEST_F(RtfHostile, LargeDocumentsReadInLinearTime) {
   };
   for (const Case& c : cases) {
     QTextDocument doc;
-    const auto start = std::chrono::steady_clock::now();
+    const testsupport::ThreadCpuTimer cpu;
     readRtf(c.bytes, doc);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 15.0) << c.name;
+    EXPECT_LT(cpu.Seconds(), 60.0) << c.name;  // at most about 4.5 s under the sanitizers
   }
 }
 

@@ -9,6 +9,7 @@
 #include "reports/engine/errors.h"
 #include "reports/engine/spool_printer.h"
 #include "reports/runtime/part_files.h"
+#include "reports/runtime/report_messages.h"
 #include "reports/runtime/u_PelorinPdfOperateHelper.h"
 #include "reports/runtime/watermark.h"
 #include "tests/reports/gui_env.h"
@@ -279,15 +280,21 @@ TEST_F(Runtime, AReportThatFailsOnALatePagePrintsAndWritesNothing) {
 TEST_F(Runtime, AFailedCopyEndsTheWaitAtOnceWithTheError) {
   UseRealLibrary();
   reports::initialise();
-  g_TimeOut = 30;
+  g_TimeOut = 300;  // far beyond any run: only the failed copy can end the wait in time
   std::string tpl = WriteTemplate("复制失败", kRows, "TEST", true);
   TestReport report;
   report.SetTemplate(tpl, db_.get());
   morvex::testing::SetAtomicWriteFailAfter(0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(report.PrintToPdfPrinter(5, nullptr), EPdfPrintFailed);
+  std::string error;
+  try {
+    report.PrintToPdfPrinter(5, nullptr);
+  } catch (const EPdfPrintFailed& e) {
+    error = e.what();
+  }
   morvex::testing::SetAtomicWriteFailAfter(std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "no time-out wait";
+  // The run's own error, not the one of a wait that ran out of time.
+  EXPECT_NE(error, "") << "no error";
+  EXPECT_NE(error, reportmsg::kPdfFailed) << "the wait ended by its time-out";
   EXPECT_EQ(ui_->Messages(), std::vector<std::string>{"PDF生成失败"});
   EXPECT_FALSE(fs::exists(PartFile(5)));
   EXPECT_TRUE(RecordedPartFiles().empty());
