@@ -342,20 +342,32 @@ int AttributeNames::Find(const char* name) const {
   return -1;
 }
 
-int AttributeOrder::Find(const char* name, std::size_t position) {
-  if (position < seen_.size()) {
-    // Files write a name alike on every element of a kind: the letters as met.
-    const char* met = seen_[position].name.c_str();
-    const char* p = name;
-    while (*p && *p == *met) ++p, ++met;
-    if (*p == *met) return seen_[position].index;
-  } else {
-    seen_.resize(position + 1);
+void AttributeOrder::BeginElement(const char* element) {
+  for (std::size_t k = 0; k < kinds_.size(); ++k) {
+    if (std::strcmp(kinds_[k].element.c_str(), element) != 0) continue;
+    if (k != 0) std::swap(kinds_[0], kinds_[k]);
+    return;
   }
-  Seen& seen = seen_[position];
-  seen.name = name;
-  seen.index = names_.Find(name);
-  return seen.index;
+  constexpr std::size_t kKinds = 8;  // a section holds a few kinds of elements
+  if (kinds_.size() < kKinds) kinds_.emplace_back();
+  std::swap(kinds_[0], kinds_.back());
+  kinds_[0].element = element;
+  kinds_[0].seen.clear();
+}
+
+int AttributeOrder::Find(const char* name, std::size_t position) {
+  std::vector<Seen>& seen = kinds_[0].seen;
+  if (position < seen.size()) {
+    // Files write a name alike on every element of a kind: the letters as met.
+    const std::string& met = seen[position].name;
+    if (std::strncmp(name, met.c_str(), met.size() + 1) == 0) return seen[position].index;
+  } else {
+    seen.resize(position + 1);
+  }
+  Seen& at = seen[position];
+  at.name = name;
+  at.index = names_.Find(name);
+  return at.index;
 }
 
 Attributes::Attributes(const AttributeNames& names, pugi::xml_node element,
@@ -367,6 +379,7 @@ Attributes::Attributes(const AttributeNames& names, pugi::xml_node element,
 
 Attributes::Attributes(AttributeOrder& order, pugi::xml_node element, const TMXFileRW& file) {
   std::fill_n(values_.begin(), order.names().size(), nullptr);
+  order.BeginElement(element.name());
   std::size_t position = 0;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
     Take(order.Find(a.name(), position++), a, file);

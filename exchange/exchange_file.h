@@ -97,15 +97,17 @@ class AttributeNames {
   std::size_t count_ = 0;
 };
 
-// The attribute names of a run of elements of one kind, which mostly carry the same
+// The attribute names of a run of elements, which carry, kind by kind, mostly the same
 // attributes in the same order: the name at each position is first compared with the
-// name the previous element had there, letter for letter, and looked up in the list
-// (without regard to case) only when it differs.
+// name the previous element of the same name had there, letter for letter, and looked
+// up in the list (without regard to case) only when it differs.
 class AttributeOrder {
  public:
   explicit AttributeOrder(const AttributeNames& names) : names_(names) {}
-  // The position of `name`, the `position`-th attribute of its element, in the list,
-  // or -1.
+  // Starts the attributes of an element named `element`.
+  void BeginElement(const char* element);
+  // The position of `name`, the `position`-th attribute of the element begun, in the
+  // list, or -1.
   int Find(const char* name, std::size_t position);
   const AttributeNames& names() const { return names_; }
 
@@ -114,8 +116,12 @@ class AttributeOrder {
     std::string name;  // the name met at this position, as written
     int index = -1;    // its position in the list
   };
+  struct Kind {
+    std::string element;
+    std::vector<Seen> seen;
+  };
   const AttributeNames& names_;
-  std::vector<Seen> seen_;
+  std::vector<Kind> kinds_;  // the element names met, most recent first
 };
 
 // The values of one element's attributes for a list of at most kMaxNames names;

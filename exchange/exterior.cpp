@@ -175,13 +175,17 @@ IUnknownLike* RunExterior(IDataPush* push, const std::string& fileName) {
   RefPtr<IDataProvider> provider;
   {
     TDataBaseFile database(path);
-    database.BeginTransaction();  // the 60 statements in one go; a failed one is still only logged
+    database.BeginTransaction();  // the 30 statements in one go; a failed one is still only logged
     database.CreateTables();
     database.Commit();
     provider = RefPtr<IDataProvider>::Adopt(push->GetProvider());
     if (!provider) throw Error("没有取得工程数据接口");
     TXMLUnionData union_(database, fileName, provider.get());
     union_.ImportAll();
+    // The indexes over the rows of the whole file, each built in one pass.
+    database.BeginTransaction();
+    database.CreateIndexes();
+    database.Commit();
   }
   IUnknownLike* reader = OpenExteriorReader(path);
   return reader;

@@ -155,10 +155,11 @@ void TDataBaseFile::Fail(const std::string& what) {
 }
 
 void TDataBaseFile::CreateTables() {
-  for (const TableDef& table : ExchangeTables()) {
-    ExecSQL(CreateTableStatement(table));
-    ExecSQL(CreateIndexStatement(table));
-  }
+  for (const TableDef& table : ExchangeTables()) ExecSQL(CreateTableStatement(table));
+}
+
+void TDataBaseFile::CreateIndexes() {
+  for (const TableDef& table : ExchangeTables()) ExecSQL(CreateIndexStatement(table));
 }
 
 void TDataBaseFile::ExecSQL(const std::string& statement) {

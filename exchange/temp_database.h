@@ -61,9 +61,12 @@ class TDataBaseFile {
 
   const std::string& FileName() const { return path_; }
 
-  // Runs the 60 statements of the schema (each table, then its PHandle index);
-  // a failed statement is logged and the next one runs.
+  // Creates the 30 tables of the schema, and their 30 PHandle indexes. The indexes
+  // may come after the rows: building an index over the rows of a table at once costs
+  // far less than keeping it up to date with every insert. A failed statement is
+  // logged and the next one runs.
   void CreateTables();
+  void CreateIndexes();
 
   // Executes one statement that returns no rows. A failure is logged as
   // "ExcuteSQL: " + the message, never raised (only a failing log raises).

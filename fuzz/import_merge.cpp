@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto provider = morvex::RefPtr<morvex::IDataProvider>::Adopt(morvex::NewDataProvider(*project));
     morvex::exchange::TXMLUnionData import(database, std::move(file), provider.get());
     import.ImportAll();
+    database.CreateIndexes();
   } catch (const std::exception&) {
     return 0;  // a section the library refuses ends the import before any step
   }

@@ -181,11 +181,13 @@ TEST_F(TempDatabaseTest, ExistingFileKeepsItsRows) {
     ex::TDataBaseFile db(Db());
     db.CreateTables();
     EXPECT_TRUE(db.InsertRow(E::JBXX, BasicRow(1, SqlValue::Text(std::string_view("kept")), SqlValue::Null())));
+    db.CreateIndexes();
   }
   EXPECT_TRUE(LogLines(folder_.path(), "ExcuteSQL: ").empty());
   {
     ex::TDataBaseFile db(Db());
     db.CreateTables();
+    db.CreateIndexes();
   }
   const auto lines = LogLines(folder_.path(), "ExcuteSQL: ");
   EXPECT_EQ(lines.size(), 60u);
