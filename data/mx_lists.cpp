@@ -2,6 +2,7 @@
 #include "data/mx_lists.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "data/mx_errors.h"
 #include "data/mx_streams.h"
@@ -50,8 +51,27 @@ TDataList::~TDataList() {
   FreeLastFirst(recycled_);
 }
 
+// Freed from the last to the first, the row memory hands the blocks out again in the
+// list's order, so that a project loaded anew lies in memory as the one before it did,
+// each bill item beside its charges, in the order the walks go.
 void TDataList::FreeLastFirst(std::vector<std::unique_ptr<TDataItem>>& items) {
   while (!items.empty()) items.pop_back();
+}
+
+std::vector<std::unique_ptr<TDataItem>> TDataList::ReleaseItems() {
+  std::vector<std::unique_ptr<TDataItem>> items;
+  items.swap(items_);
+  ++revision_;
+  return items;
+}
+
+void TDataList::AdoptItems(std::vector<std::unique_ptr<TDataItem>> items) {
+  if (!items_.empty()) throw std::logic_error("AdoptItems: the list still holds items");
+  for (const auto& item : items)
+    if (!item || item->Owner() != this)
+      throw std::logic_error("AdoptItems: an item that this list did not make");
+  items_.swap(items);
+  ++revision_;
 }
 
 TDataItem* TDataList::Items(int index) const {
@@ -67,6 +87,7 @@ std::unique_ptr<TDataItem> TDataList::NewItem() {
 
 int TDataList::Add() {
   items_.push_back(NewItem());
+  ++revision_;
   return Count() - 1;
 }
 
@@ -74,23 +95,27 @@ int TDataList::Insert(int index) {
   if (index < 0 || index > Count()) throw EListError(index);
   std::unique_ptr<TDataItem> item = NewItem();
   items_.insert(items_.begin() + index, std::move(item));
+  ++revision_;
   return index;
 }
 
 void TDataList::Delete(int index) {
   if (index < 0 || index >= Count()) throw EListError(index);
   items_.erase(items_.begin() + index);
+  ++revision_;
 }
 
 void TDataList::Clear() {
   FreeLastFirst(items_);
   FreeLastFirst(recycled_);
+  ++revision_;
 }
 
 void TDataList::RecycleItems() {
   recycled_.clear();
   recycled_.swap(items_);
   std::reverse(recycled_.begin(), recycled_.end());
+  ++revision_;
 }
 
 std::unique_ptr<TDataItem> TDataList::ItemForLoad() {

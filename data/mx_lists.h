@@ -130,6 +130,22 @@ class TDataList {
   virtual void RecycleItems();
   // Frees the kept items that no load took.
   void DropRecycled() { FreeLastFirst(recycled_); }
+  // A number raised by every operation that adds, removes or reorders items (Add,
+  // Insert, Delete, Clear, loading, RecycleItems, ReleaseItems, AdoptItems), never by a
+  // change inside a record. A grid that copied the list compares it with the number it
+  // saw then, to know whether its rows still stand for the list's items.
+  std::uint64_t Revision() const { return revision_; }
+  // Hands every item out, in list order (each bill item with its sub-lists), and leaves
+  // the list empty.
+  std::vector<std::unique_ptr<TDataItem>> ReleaseItems();
+  // Takes back `items`, in their new order, into this list, which must be empty: each
+  // must have been made by this list (NewItem, loading, or handed out by ReleaseItems).
+  // An item of another list, a null item or a list that holds items throws
+  // std::logic_error and takes nothing.
+  void AdoptItems(std::vector<std::unique_ptr<TDataItem>> items);
+  // Frees `items` from the last to the first, the order in which the row memory hands
+  // their blocks out again in list order (see data/item_memory.h).
+  static void FreeLastFirst(std::vector<std::unique_ptr<TDataItem>>& items);
   // The position of `item`, -1 when absent.
   int IndexOf(const TDataItem* item) const;
   // The position of the first item whose record starts at `record`, -1 when none.
@@ -158,7 +174,10 @@ class TDataList {
   // a load to fill whole.
   virtual std::unique_ptr<TDataItem> CreateUnfilledItem() = 0;
   // Appends an item made by CreateItem.
-  void Append(std::unique_ptr<TDataItem> item) { items_.push_back(std::move(item)); }
+  void Append(std::unique_ptr<TDataItem> item) {
+    items_.push_back(std::move(item));
+    ++revision_;
+  }
   // An item for LoadFromStream to read a whole record into: a kept one (see
   // RecycleItems) in the order the list held them, else a new one whose record is left
   // unwritten (CreateUnfilledItem).
@@ -171,14 +190,10 @@ class TDataList {
                   std::vector<std::uint8_t>& scratch);
 
  private:
-  // Frees `items` from the last to the first: the row memory then hands their blocks out
-  // again in the list's order, so that a project loaded anew lies in memory as the one
-  // before it did, each bill item beside its charges, in the order the walks go.
-  static void FreeLastFirst(std::vector<std::unique_ptr<TDataItem>>& items);
-
   std::vector<std::unique_ptr<TDataItem>> items_;
   std::vector<std::unique_ptr<TDataItem>> recycled_;  // kept items, the next to use last
   std::unique_ptr<TVerControl> verControl_;
+  std::uint64_t revision_ = 0;
 };
 
 // A list of the items `Item`, with the layout class `Ver` of its current version.

@@ -1,11 +1,15 @@
-// Tests of the list operations: adding, inserting, deleting, finding, and bill items'
-// sub-lists.
+// Tests of the list operations: adding, inserting, deleting, finding, bill items'
+// sub-lists, the revision, and handing items out and taking them back.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "data/uMXData.h"
+#include "tests/support/temp_dir.h"
 #include "tests/data/table_test_support.h"
 
 namespace morvex {
@@ -202,6 +206,94 @@ TEST(ListOperations, SaveToStreamOfAnEmptyListWritesNothing) {
   EXPECT_EQ(entry.Offset, 3);
   EXPECT_EQ(entry.Version, 1);
   EXPECT_EQ(out.Bytes(), "abc");
+}
+
+// Every operation that adds, removes or reorders items raises the revision; a change
+// inside a record does not.
+TEST(ListOperations, TheRevisionCountsEveryChangeOfTheItems) {
+  TFBFXDataList list;
+  list.Add();
+  list.Add();
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+    bool raises;
+  } cases[] = {
+      {"Add", [&] { list.Add(); }, true},
+      {"Insert", [&] { list.Insert(1); }, true},
+      {"Delete", [&] { list.Delete(0); }, true},
+      {"a record's field", [&] { list.Items(0)->SetNumber("Rate", 5); }, false},
+      {"a bill item's sub-list", [&] { list.Items(0)->DEQF().Add(); }, false},
+      {"NewItem", [&] { list.NewItem(); }, false},
+      {"ReleaseItems and AdoptItems",
+       [&] { list.AdoptItems(list.ReleaseItems()); }, true},
+      {"RecycleItems", [&] { list.RecycleItems(); }, true},
+      {"Clear", [&] { list.Clear(); }, true},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = list.Revision();
+    c.op();
+    EXPECT_EQ(list.Revision() != before, c.raises) << c.what;
+  }
+}
+
+TEST(ListOperations, LoadingRaisesTheRevision) {
+  testsupport::TempDir dir;
+  {
+    TMXDataBase db(dir / "ATemp.dat");
+    db.ZYCL().Add();
+    db.SaveAll();
+  }
+  TMXDataBase db(dir / "ATemp.dat");
+  const std::uint64_t made = db.ZYCL().Revision();
+  db.LoadAll();
+  const std::uint64_t loaded = db.ZYCL().Revision();
+  EXPECT_GT(loaded, made);
+  db.ReloadAll();
+  EXPECT_GT(db.ZYCL().Revision(), loaded);
+  EXPECT_EQ(db.ZYCL().Count(), 1);
+}
+
+TEST(ListOperations, ItemsHandedOutComeBackInANewOrder) {
+  TFBFXDataList list;
+  for (const char* code : {"a", "b", "c"}) {
+    TFBFXDataItem& item = *list.Items(list.Add());
+    item.SetText("Code", code);
+    item.DEHL().Add();
+  }
+  std::vector<std::unique_ptr<TDataItem>> items = list.ReleaseItems();
+  EXPECT_EQ(list.Count(), 0);
+  ASSERT_EQ(items.size(), 3u);
+  std::swap(items[0], items[2]);
+  std::vector<std::unique_ptr<TDataItem>> dropped;
+  dropped.push_back(std::move(items[1]));
+  items.erase(items.begin() + 1);
+  TDataList::FreeLastFirst(dropped);
+  EXPECT_TRUE(dropped.empty());
+  list.AdoptItems(std::move(items));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(0)->GetText("Code"), "c");
+  EXPECT_EQ(list.Items(1)->GetText("Code"), "a");
+  EXPECT_EQ(list.Items(1)->DEHL().Count(), 1);
+}
+
+TEST(ListOperations, AdoptItemsRefusesAnotherListsItems) {
+  TFBFXDataList list, other;
+  list.Add();
+  other.Add();
+  std::vector<std::unique_ptr<TDataItem>> mine = list.ReleaseItems();
+  std::vector<std::unique_ptr<TDataItem>> mixed;
+  mixed.push_back(std::move(mine[0]));
+  mixed.push_back(other.NewItem());
+  const std::uint64_t before = list.Revision();
+  EXPECT_THROW(list.AdoptItems(std::move(mixed)), std::logic_error);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Revision(), before);
+  list.Add();
+  std::vector<std::unique_ptr<TDataItem>> own;
+  own.push_back(list.NewItem());
+  EXPECT_THROW(list.AdoptItems(std::move(own)), std::logic_error);  // the list is not empty
+  EXPECT_EQ(list.Count(), 1);
 }
 
 }  // namespace
