@@ -208,6 +208,48 @@ TEST_F(GridTest, PositionsOutsideTheGridAreNeverReadOrWritten) {
   }
 }
 
+// A grid made without its FlagLock and UID columns: no cell is taken for them, every
+// row is free, and a stored row keeps its record's key and code.
+TEST_F(GridTest, AGridWithoutFlagLockAndUIDColumns) {
+  std::vector<GridColumn> columns;
+  const std::unique_ptr<GridModel> designed = MakeGridModel("DataViewgchz");
+  for (int i = 0; i < designed->ColumnCount(); ++i)
+    if (designed->Column(i).fieldKey != "GUID" && designed->Column(i).fieldKey != "FlagLock")
+      columns.push_back(designed->Column(i));
+  GridModel grid("DataViewgchz", columns);
+  TOOUnitDataList list;
+  TGCHZDataControl binding(list);
+  binding.BindGrid(grid, NoFile());
+  EXPECT_EQ(binding.FlagLockColumn(), -1);
+  EXPECT_EQ(binding.UIDColumn(), -1);
+  const IniFile ini = WriteIni("GridColumns.ini", {{"DataViewgchz", columns[0].name + "_FlagSave", "序号"},
+                                                   {"DataViewgchz", columns[0].name + "_Order", "0"}});
+  binding.ApplyGridColumns(ini, true, false);
+  EXPECT_EQ(binding.FlagLockColumn(), -1);
+  EXPECT_EQ(binding.UIDColumn(), -1);
+  for (bool tender : {true, false}) {
+    SetSide(tender);
+    binding.AppendRow();
+    EXPECT_EQ(grid.CellText(grid.RowCount() - 1, 0), "");  // nothing written over the first column
+  }
+  g_ConfigMode = false;
+  EXPECT_TRUE(binding.CanEditCell(0, 0));
+  grid.SetCellText(0, 0, "1");
+  EXPECT_TRUE(binding.SaveFromGrid());
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(0)->Data()->OrdCode.Get(), "1");
+  EXPECT_EQ(list.Items(0)->Data()->FlagLock, NullInteger);
+  EXPECT_NE(list.Items(0)->GetText("UID"), list.Items(1)->GetText("UID"));
+  const std::string key = list.Items(0)->GetText("UID");
+  grid.SetCellText(0, 0, "2");
+  EXPECT_TRUE(binding.SaveFromGrid());
+  EXPECT_EQ(list.Items(0)->GetText("UID"), key);
+  grid.SetFocusedRow(0);
+  ui.Answer(kIdYes);
+  binding.DeleteSelectedRows();  // free on either side
+  EXPECT_EQ(grid.RowCount(), 1);
+}
+
 // ---- row rules ----------------------------------------------------------------------
 
 TEST_F(GridTest, DeleteFollowsTheCodeSideAndMode) {
