@@ -19,9 +19,10 @@ void CopyRecords(const TDataList* source, TDataList& target) {
   std::vector<std::unique_ptr<TDataItem>> copies;
   copies.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    std::unique_ptr<TDataItem> item = static_cast<std::size_t>(i) < items.size()
-                                          ? std::move(items[static_cast<std::size_t>(i)])
-                                          : std::move(extra[static_cast<std::size_t>(i) - items.size()]);
+    std::unique_ptr<TDataItem> item =
+        static_cast<std::size_t>(i) < items.size()
+            ? std::move(items[static_cast<std::size_t>(i)])
+            : std::move(extra[static_cast<std::size_t>(i) - items.size()]);
     const TDataItem& from = *source->Items(i);
     std::memcpy(item->Buffer(), from.Buffer(), static_cast<std::size_t>(from.GetSize()));
     copies.push_back(std::move(item));

@@ -41,7 +41,11 @@ std::string AsciiLower(std::string_view text) {
 // The bytes of the UTF-8 character that starts at `offset`.
 std::string_view CharacterAt(std::string_view utf8, std::size_t offset) {
   const auto lead = static_cast<unsigned char>(utf8[offset]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  const std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 1;
   return utf8.substr(offset, std::min(length, utf8.size() - offset));
 }
 
@@ -91,10 +95,14 @@ bool ReadFlag(const CellView& cell, bool& value) {
     case CellContent::kRecordText: {
       const std::string text = AsciiLower(TrimBlanks(cell.bytes));
       std::int32_t n = 0;
-      if (text == "true") value = true;
-      else if (text == "false") value = false;
-      else if (TryStrToInt(text, n)) value = n != 0;
-      else return false;
+      if (text == "true")
+        value = true;
+      else if (text == "false")
+        value = false;
+      else if (TryStrToInt(text, n))
+        value = n != 0;
+      else
+        return false;
       return true;
     }
     default: return false;
@@ -128,7 +136,8 @@ bool IsLevel(const FieldDesc& field) { return field.name == "Level"; }
 void WriteGbkText(const FieldDesc& field, std::uint8_t* record, std::string_view gbk) {
   std::uint8_t* p = record + field.offset;
   const std::size_t limit = field.kind == FieldKind::Text ? field.capacity : field.width - 1u;
-  const std::string cut = gbk.size() > limit ? TrimHalfChar(gbk.substr(0, limit)) : std::string(gbk);
+  const std::string cut =
+      gbk.size() > limit ? TrimHalfChar(gbk.substr(0, limit)) : std::string(gbk);
   if (field.kind == FieldKind::Text) {
     p[0] = static_cast<std::uint8_t>(cut.size());
     std::memcpy(p + 1, cut.data(), cut.size());
@@ -181,7 +190,8 @@ TDataControl::~TDataControl() = default;
 void TDataControl::AttachList(TDataList* list) {
   if (list && list->Layout().name != view_->layout->name)
     throw std::invalid_argument("grid " + std::string(view_->grid) +
-                                " does not show the records of " + std::string(list->Layout().name));
+                                " does not show the records of " +
+                                std::string(list->Layout().name));
   list_ = list;
   revision_ = list ? list->Revision() : 0;
 }
@@ -205,7 +215,9 @@ void TDataControl::BindGrid(GridModel& grid, const IniFile& ini) {
   for (int i = 0; i < grid.ColumnCount(); ++i) {
     const GridColumn& c = grid.Column(i);
     const std::string caption = AsciiLower(c.designedCaption);
-    int* target = caption == "flaglock" ? &flagLockColumn_ : caption == "uid" ? &uidColumn_ : nullptr;
+    int* target = caption == "flaglock" ? &flagLockColumn_
+                  : caption == "uid"    ? &uidColumn_
+                                        : nullptr;
     if (target == nullptr) continue;
     const int order = ini.ReadInteger(section, c.name + "_Order", i);
     *target = order >= 0 && order < grid.ColumnCount() ? order : -1;
@@ -219,7 +231,8 @@ std::vector<TDataControl::ColumnRole> TDataControl::ColumnRoles() const {
     if (s.Bound() && s.position < grid_->ColumnCount())
       roles[static_cast<std::size_t>(s.position)].field = s.field;
   // The FlagLock and UID columns hold the row's code and key, whatever key they carry.
-  if (flagLockColumn_ >= 0) roles[static_cast<std::size_t>(flagLockColumn_)] = {nullptr, true, false};
+  if (flagLockColumn_ >= 0)
+    roles[static_cast<std::size_t>(flagLockColumn_)] = {nullptr, true, false};
   if (uidColumn_ >= 0) roles[static_cast<std::size_t>(uidColumn_)] = {nullptr, false, true};
   return roles;
 }
@@ -291,49 +304,73 @@ void TDataControl::ApplyGridColumns(const IniFile& ini, bool configMode, bool te
   flagLockColumn_ = uidColumn_ = -1;
   for (int p = 0; p < n; ++p) {
     const std::string caption = AsciiLower(columns[static_cast<std::size_t>(p)].designedCaption);
-    if (caption == "flaglock") flagLockColumn_ = p;
-    else if (caption == "uid") uidColumn_ = p;
+    if (caption == "flaglock")
+      flagLockColumn_ = p;
+    else if (caption == "uid")
+      uidColumn_ = p;
   }
   std::vector<ColumnKind> kinds(static_cast<std::size_t>(n), ColumnKind::kText);
   for (const FieldSlot& s : positions_.Slots())
-    if (s.Bound() && s.position < n) kinds[static_cast<std::size_t>(s.position)] = KindOfField(*s.field);
+    if (s.Bound() && s.position < n)
+      kinds[static_cast<std::size_t>(s.position)] = KindOfField(*s.field);
   if (flagLockColumn_ >= 0) kinds[static_cast<std::size_t>(flagLockColumn_)] = ColumnKind::kInteger;
   if (uidColumn_ >= 0) kinds[static_cast<std::size_t>(uidColumn_)] = ColumnKind::kRowKey;
-  for (int p = 0; p < n; ++p) columns[static_cast<std::size_t>(p)].kind = kinds[static_cast<std::size_t>(p)];
+  for (int p = 0; p < n; ++p)
+    columns[static_cast<std::size_t>(p)].kind = kinds[static_cast<std::size_t>(p)];
   grid.ArrangeColumns(std::move(columns), from);
 }
 
 // ---- loading ----------------------------------------------------------------------
 
-void TDataControl::FillCell(int row, int column, const FieldDesc& field, const std::uint8_t* record) {
-  GridModel& grid = *grid_;
+void TDataControl::FillCell(GridModel::RowFill& fill, int column, const FieldDesc& field,
+                            const std::uint8_t* record) const {
   const std::uint8_t* p = record + field.offset;
   switch (field.kind) {
     case FieldKind::Float: {
       double v;
       std::memcpy(&v, p, sizeof v);
       if (v == empties_.number)
-        grid.FillEmpty(row, column);
+        fill.Empty(column);
       else
-        grid.FillNumber(row, column, v);
+        fill.Number(column, v);
       return;
     }
     case FieldKind::Int32: {
       const std::int32_t v = ReadInt32At(record, field.offset);
       if (!IsLevel(field) && v == empties_.integer)
-        grid.FillEmpty(row, column);
+        fill.Empty(column);
       else
-        grid.FillInteger(row, column, v);
+        fill.Integer(column, v);
       return;
     }
-    case FieldKind::Flag: grid.FillFlag(row, column, *p != 0); return;
-    case FieldKind::Text: grid.FillRecordText(row, column, LengthTextBytes(p, field.capacity)); return;
-    case FieldKind::ZText: grid.FillRecordText(row, column, ZeroTextBytes(p, field.width)); return;
+    case FieldKind::Flag: fill.Flag(column, *p != 0); return;
+    case FieldKind::Text:  // the bytes within the length, as LengthTextBytes gives them
+      fill.RecordText(column, {reinterpret_cast<const char*>(p + 1),
+                               std::min<std::size_t>(*p, field.capacity)});
+      return;
+    case FieldKind::ZText: fill.RecordText(column, ZeroTextBytes(p, field.width)); return;
     case FieldKind::Guid: {
       Guid key;
       std::memcpy(key.data(), p, key.size());
-      grid.FillRowKey(row, column, key);
+      fill.RowKey(column, key);
       return;
+    }
+  }
+}
+
+void TDataControl::FillRowFromRecord(int row, const std::vector<ColumnRole>& roles,
+                                     std::span<const int> columns, const std::uint8_t* record) {
+  GridModel::RowFill fill = grid_->FillRow(row);
+  for (int c : columns) {
+    const ColumnRole& role = roles[static_cast<std::size_t>(c)];
+    if (role.field) {
+      FillCell(fill, c, *role.field, record);
+    } else if (role.flagLock) {
+      fill.Integer(c, ReadInt32At(record, kFlagLockOffset));
+    } else {
+      Guid key;
+      std::memcpy(key.data(), record, key.size());
+      fill.RowKey(c, key);
     }
   }
 }
@@ -346,29 +383,34 @@ void TDataControl::FillFromList() {
   grid.Clear();
   if (list_ == nullptr) return;
   const std::vector<ColumnRole> roles = ColumnRoles();
-  struct Bound {
-    int column;
-    ColumnRole role;
-  };
-  std::vector<Bound> bound;
+  std::vector<int> bound;  // the columns that show something of a record
   for (std::size_t c = 0; c < roles.size(); ++c)
-    if (roles[c].Bound()) bound.push_back({static_cast<int>(c), roles[c]});
+    if (roles[c].Bound()) bound.push_back(static_cast<int>(c));
+  // The cache lines of a record that the bound cells read, fetched a few rows ahead:
+  // the fields of a record lie kilobytes apart, and waiting on each in turn would cost
+  // more than all the rest of the fill.
+  std::vector<std::uint16_t> lines;
+  for (int c : bound) {
+    const ColumnRole& role = roles[static_cast<std::size_t>(c)];
+    const auto line = static_cast<std::uint16_t>((role.field      ? role.field->offset
+                                                  : role.flagLock ? kFlagLockOffset
+                                                                  : 0) /
+                                                 64 * 64);
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+  }
+  // Two steps: the item (which holds the record's address) eight rows ahead, then the
+  // record's lines four rows ahead, once the item is at hand.
+  constexpr int kItemAhead = 8, kRecordAhead = 4;
   const int count = list_->Count();
   grid.InsertRows(0, count);
   for (int r = 0; r < count; ++r) {
-    TDataItem* item = list_->Items(r);
-    const std::uint8_t* record = item->Buffer();
-    for (const Bound& b : bound) {
-      if (b.role.field) {
-        FillCell(r, b.column, *b.role.field, record);
-      } else if (b.role.flagLock) {
-        grid.FillInteger(r, b.column, ReadInt32At(record, kFlagLockOffset));
-      } else {
-        Guid key;
-        std::memcpy(key.data(), record, key.size());
-        grid.FillRowKey(r, b.column, key);
-      }
+    if (r + kItemAhead < count) __builtin_prefetch(list_->Items(r + kItemAhead));
+    if (r + kRecordAhead < count) {
+      const std::uint8_t* ahead = list_->Items(r + kRecordAhead)->Buffer();
+      for (std::uint16_t line : lines) __builtin_prefetch(ahead + line);
     }
+    TDataItem* item = list_->Items(r);
+    FillRowFromRecord(r, roles, bound, item->Buffer());
     grid.SetRowItem(r, item);
   }
   revision_ = list_->Revision();
@@ -376,7 +418,8 @@ void TDataControl::FillFromList() {
 
 // ---- storing ----------------------------------------------------------------------
 
-void TDataControl::WriteCell(int row, int column, const ColumnRole& role, std::uint8_t* record) const {
+void TDataControl::WriteCell(int row, int column, const ColumnRole& role,
+                             std::uint8_t* record) const {
   const CellView cell = grid_->Cell(row, column);
   const bool empty = cell.content == CellContent::kEmpty;
   if (role.rowKey) {
@@ -494,21 +537,10 @@ void TDataControl::StoreIntoList() {
 
   // 4. The rows refer to their items and show what was stored.
   for (int r = 0; r < rows; ++r) grid.SetRowItem(r, list.Items(r));
-  for (int r : written) {
-    const std::uint8_t* record = list.Items(r)->Buffer();
-    for (std::size_t c = 0; c < roles.size(); ++c) {
-      const int column = static_cast<int>(c);
-      if (roles[c].field) {
-        FillCell(r, column, *roles[c].field, record);
-      } else if (roles[c].flagLock) {
-        grid.FillInteger(r, column, ReadInt32At(record, kFlagLockOffset));
-      } else if (roles[c].rowKey) {
-        Guid key;
-        std::memcpy(key.data(), record, key.size());
-        grid.FillRowKey(r, column, key);
-      }
-    }
-  }
+  std::vector<int> bound;
+  for (std::size_t c = 0; c < roles.size(); ++c)
+    if (roles[c].Bound()) bound.push_back(static_cast<int>(c));
+  for (int r : written) FillRowFromRecord(r, roles, bound, list.Items(r)->Buffer());
   grid.MarkAllUnchanged();
   revision_ = list.Revision();
 }
@@ -532,10 +564,18 @@ std::string TDataControl::TextProblem(int row, int column, const ColumnRole& rol
     if (!ReadInteger(cell, integer)) fault = "不是有效的整数";
   } else if (role.field) {
     switch (role.field->kind) {
-      case FieldKind::Float: if (!ReadNumber(cell, number)) fault = "不是有效的数值"; break;
-      case FieldKind::Int32: if (!ReadInteger(cell, integer)) fault = "不是有效的整数"; break;
-      case FieldKind::Flag: if (!ReadFlag(cell, flag)) fault = "不是有效的布尔值"; break;
-      case FieldKind::Guid: if (!ReadKey(cell, key)) fault = "不是有效的行标识"; break;
+      case FieldKind::Float:
+        if (!ReadNumber(cell, number)) fault = "不是有效的数值";
+        break;
+      case FieldKind::Int32:
+        if (!ReadInteger(cell, integer)) fault = "不是有效的整数";
+        break;
+      case FieldKind::Flag:
+        if (!ReadFlag(cell, flag)) fault = "不是有效的布尔值";
+        break;
+      case FieldKind::Guid:
+        if (!ReadKey(cell, key)) fault = "不是有效的行标识";
+        break;
       case FieldKind::Text:
       case FieldKind::ZText: {
         std::size_t bad = 0;
@@ -557,7 +597,8 @@ std::string TDataControl::CellProblem(int row, int column, const ColumnRole& rol
   switch (cell.content) {
     case CellContent::kEmpty: return {};
     case CellContent::kRecordText:  // as read from a record: a text field takes it as it is
-      if (role.field && (role.field->kind == FieldKind::Text || role.field->kind == FieldKind::ZText))
+      if (role.field &&
+          (role.field->kind == FieldKind::Text || role.field->kind == FieldKind::ZText))
         return {};
       break;
     case CellContent::kNumber:

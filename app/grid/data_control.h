@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,8 @@ class TDataList;
 // when its field holds them, and an empty cell stores them. `Level` is shown always and
 // stores -1 when empty; the FlagLock column likewise.
 struct EmptyValues {
-  double number = 0;          // floating-point fields: 0, or -1 in the fee-rate and quota grids
-  std::int32_t integer = 0;   // integer fields: 0 in the bill grids, -1 for FLID and FeeID
+  double number = 0;         // floating-point fields: 0, or -1 in the fee-rate and quota grids
+  std::int32_t integer = 0;  // integer fields: 0 in the bill grids, -1 for FLID and FeeID
 };
 
 class TDataControl {
@@ -161,9 +162,12 @@ class TDataControl {
   void AddRowAt(int at);
   // The message of a cell that does not read as `role`, empty when it does.
   std::string CellProblem(int row, int column, const ColumnRole& role) const;
-  std::string TextProblem(int row, int column, const ColumnRole& role,
-                          std::string_view text) const;
-  void FillCell(int row, int column, const FieldDesc& field, const std::uint8_t* record);
+  std::string TextProblem(int row, int column, const ColumnRole& role, std::string_view text) const;
+  void FillCell(GridModel::RowFill& fill, int column, const FieldDesc& field,
+                const std::uint8_t* record) const;
+  // Fills the cells `columns` of `row` from `record`.
+  void FillRowFromRecord(int row, const std::vector<ColumnRole>& roles,
+                         std::span<const int> columns, const std::uint8_t* record);
   void WriteCell(int row, int column, const ColumnRole& role, std::uint8_t* record) const;
 
   const DataView* view_;

@@ -106,7 +106,7 @@ void GridModel::ArrangeColumns(std::vector<GridColumn> columns, std::span<const 
     std::vector<CellData> scratch(n);
     for (Row& row : rows_) {
       for (std::size_t p = 0; p < n; ++p) scratch[p] = row.cells[static_cast<std::size_t>(from[p])];
-      std::copy(scratch.begin(), scratch.end(), row.cells.get());
+      std::copy(scratch.begin(), scratch.end(), row.cells);
     }
   }
   columns_ = std::move(columns);
@@ -122,10 +122,27 @@ void GridModel::SetColumns(std::vector<GridColumn> columns) {
 
 // ---- rows -------------------------------------------------------------------------
 
-GridModel::Row GridModel::MakeRow() const {
-  Row row;
-  row.cells = std::make_unique<CellData[]>(columns_.size());
-  return row;
+GridModel::CellData* GridModel::NewCells(std::size_t count) {
+  if (count == 0) return nullptr;
+  if (!blocks_.empty() && blocks_.back().size - blocks_.back().used >= count) {
+    Block& b = blocks_.back();
+    CellData* cells = b.cells.get() + b.used;
+    b.used += count;
+    return cells;
+  }
+  Block block;
+  if (spare_.size >= count) {
+    block = std::move(spare_);
+    spare_ = Block{};
+    std::fill(block.cells.get(), block.cells.get() + count, CellData{});
+  } else {
+    // Room for some rows more, so that single rows added later share a block.
+    block.size = std::max(count, columns_.size() * 64);
+    block.cells = std::make_unique<CellData[]>(block.size);
+  }
+  block.used = count;
+  blocks_.push_back(std::move(block));
+  return blocks_.back().cells.get();
 }
 
 void GridModel::InsertRows(int at, int count) {
@@ -134,9 +151,10 @@ void GridModel::InsertRows(int at, int count) {
                             " rows at " + std::to_string(at));
   if (count == 0) return;
   Tell([&](GridModelListener& l) { l.OnRowsAboutToBeInserted(at, at + count - 1); });
-  std::vector<Row> made;
-  made.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) made.push_back(MakeRow());
+  const std::size_t width = columns_.size();
+  CellData* cells = NewCells(static_cast<std::size_t>(count) * width);
+  std::vector<Row> made(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < made.size(); ++i) made[i].cells = cells + i * width;
   rows_.insert(rows_.begin() + at, std::make_move_iterator(made.begin()),
                std::make_move_iterator(made.end()));
   Tell([&](GridModelListener& l) { l.OnRowsInserted(at, at + count - 1); });
@@ -183,7 +201,8 @@ void GridModel::RemoveRows(std::span<const int> rows) {
   gone.reserve(rows.size());
   if (together) {
     Tell([&](GridModelListener& l) { l.OnRowsAboutToBeRemoved(first, last); });
-    for (int i = first; i <= last; ++i) gone.push_back(std::move(rows_[static_cast<std::size_t>(i)]));
+    for (int i = first; i <= last; ++i)
+      gone.push_back(std::move(rows_[static_cast<std::size_t>(i)]));
     rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
     focused_ = focus;
     Tell([&](GridModelListener& l) { l.OnRowsRemoved(first, last); });
@@ -208,8 +227,8 @@ void GridModel::RemoveRows(std::span<const int> rows) {
 
 void GridModel::MoveRow(int from, int to) {
   if (from < 0 || from >= RowCount() || to < 0 || to >= RowCount())
-    throw std::out_of_range("grid " + name_ + ": cannot move row " + std::to_string(from) +
-                            " to " + std::to_string(to));
+    throw std::out_of_range("grid " + name_ + ": cannot move row " + std::to_string(from) + " to " +
+                            std::to_string(to));
   if (from == to) return;
   Tell([&](GridModelListener& l) { l.OnRowAboutToBeMoved(from, to); });
   if (from < to)
@@ -232,6 +251,9 @@ void GridModel::Clear() {
   BeginUpdate();
   gone.swap(rows_);
   store_.clear();
+  for (Block& b : blocks_)
+    if (b.size > spare_.size) spare_ = std::move(b);
+  blocks_.clear();
   focused_ = -1;
   EndUpdate();
 }
@@ -263,7 +285,8 @@ void GridModel::BeginUpdate() {
 }
 
 void GridModel::EndUpdate() {
-  if (updateDepth_ == 0) throw std::logic_error("grid " + name_ + ": EndUpdate without BeginUpdate");
+  if (updateDepth_ == 0)
+    throw std::logic_error("grid " + name_ + ": EndUpdate without BeginUpdate");
   if (--updateDepth_ > 0) return;
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->OnReset();
   if (focused_ >= 0) FocusMoved(-1);
@@ -294,15 +317,6 @@ void GridModel::StoreBytes(CellData& cell, std::string_view bytes) {
     std::memcpy(store_.data() + cell.offset, bytes.data(), bytes.size());
   }
   cell.length = static_cast<std::uint32_t>(bytes.size());
-}
-
-void GridModel::SetChanged(Row& row, CellData& cell, bool changed) {
-  if (cell.changed == changed) return;
-  cell.changed = changed;
-  if (changed)
-    ++row.changedCells;
-  else
-    --row.changedCells;
 }
 
 void GridModel::CellsChanged(int row, int column) {
@@ -362,7 +376,9 @@ CellView GridModel::Cell(int row, int column) const {
     case CellContent::kNumber: v.number = c.number; break;
     case CellContent::kInteger: v.integer = c.integer; break;
     case CellContent::kFlag: v.flag = c.flag; break;
-    case CellContent::kRowKey: std::memcpy(v.key.data(), store_.data() + c.offset, v.key.size()); break;
+    case CellContent::kRowKey:
+      std::memcpy(v.key.data(), store_.data() + c.offset, v.key.size());
+      break;
     case CellContent::kRecordText:
     case CellContent::kText: v.bytes = Bytes(c); break;
     case CellContent::kEmpty: break;
@@ -393,62 +409,6 @@ void GridModel::SetCellFlag(int row, int column, bool value) {
   c.length = 0;
   c.flag = value;
   SetChanged(r, c, true);
-  CellsChanged(row, column);
-}
-
-void GridModel::FillEmpty(int row, int column) {
-  CellData& c = MutableCell(row, column);
-  c.content = CellContent::kEmpty;
-  c.length = 0;
-  SetChanged(MutableRow(row), c, false);
-  CellsChanged(row, column);
-}
-
-void GridModel::FillNumber(int row, int column, double value) {
-  CellData& c = MutableCell(row, column);
-  c.content = CellContent::kNumber;
-  c.length = 0;
-  c.number = value;
-  SetChanged(MutableRow(row), c, false);
-  CellsChanged(row, column);
-}
-
-void GridModel::FillInteger(int row, int column, std::int32_t value) {
-  CellData& c = MutableCell(row, column);
-  c.content = CellContent::kInteger;
-  c.length = 0;
-  c.integer = value;
-  SetChanged(MutableRow(row), c, false);
-  CellsChanged(row, column);
-}
-
-void GridModel::FillFlag(int row, int column, bool value) {
-  CellData& c = MutableCell(row, column);
-  c.content = CellContent::kFlag;
-  c.length = 0;
-  c.flag = value;
-  SetChanged(MutableRow(row), c, false);
-  CellsChanged(row, column);
-}
-
-void GridModel::FillRowKey(int row, int column, const Guid& key) {
-  CellData& c = MutableCell(row, column);
-  StoreBytes(c, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
-  c.content = CellContent::kRowKey;
-  SetChanged(MutableRow(row), c, false);
-  CellsChanged(row, column);
-}
-
-void GridModel::FillRecordText(int row, int column, std::string_view gbk) {
-  CellData& c = MutableCell(row, column);
-  if (gbk.empty()) {
-    c.content = CellContent::kEmpty;
-    c.length = 0;
-  } else {
-    StoreBytes(c, gbk);
-    c.content = CellContent::kRecordText;
-  }
-  SetChanged(MutableRow(row), c, false);
   CellsChanged(row, column);
 }
 

@@ -67,11 +67,11 @@ enum class CellContent : std::uint8_t {
 struct CellView {
   CellContent content = CellContent::kEmpty;
   bool changed = false;
-  double number = 0;               // kNumber
-  std::int32_t integer = 0;        // kInteger
-  bool flag = false;               // kFlag
-  Guid key{};                      // kRowKey
-  std::string_view bytes;          // kRecordText (GBK) and kText (UTF-8)
+  double number = 0;         // kNumber
+  std::int32_t integer = 0;  // kInteger
+  bool flag = false;         // kFlag
+  Guid key{};                // kRowKey
+  std::string_view bytes;    // kRecordText (GBK) and kText (UTF-8)
 };
 
 // Something a row carries and owns: the bill binding hangs the quota records of a bill
@@ -213,6 +213,7 @@ class GridModel {
 
   // Fill a cell with a value from a record: the cell holds the value and counts as
   // unchanged. Used by the bindings when they load or store.
+  class RowFill;
   void FillEmpty(int row, int column);
   void FillNumber(int row, int column, double value);
   void FillInteger(int row, int column, std::int32_t value);
@@ -222,6 +223,35 @@ class GridModel {
 
   // Makes every cell count as unchanged; what the cells show stays.
   void MarkAllUnchanged();
+
+ private:
+  struct CellData;
+  struct Row;
+
+ public:
+  // Fills cells of one row as the Fill functions do, looking the row up once: what a
+  // binding uses to fill thousands of rows. Valid until the rows change.
+  class RowFill {
+   public:
+    void Empty(int column);
+    void Number(int column, double value);
+    void Integer(int column, std::int32_t value);
+    void Flag(int column, bool value);
+    void RowKey(int column, const Guid& key);
+    void RecordText(int column, std::string_view gbk);
+
+   private:
+    friend class GridModel;
+    RowFill(GridModel& model, int row) : model_(model), row_(model.MutableRow(row)), index_(row) {}
+    // The cell at `column`, counted as unchanged.
+    CellData& Take(int column);
+    void Done(int column);
+
+    GridModel& model_;
+    Row& row_;
+    int index_;
+  };
+  RowFill FillRow(int row) { return RowFill(*this, row); }
 
  private:
   // One cell: 16 bytes; texts and row keys lie in the model's text store.
@@ -238,7 +268,7 @@ class GridModel {
     CellData() : number(0) {}
   };
   struct Row {
-    std::unique_ptr<CellData[]> cells;
+    CellData* cells = nullptr;  // ColumnCount() cells in one of the model's blocks
     TDataItem* item = nullptr;
     std::unique_ptr<RowPayload> payload;
     std::uint32_t changedCells = 0;
@@ -248,12 +278,14 @@ class GridModel {
   Row& MutableRow(int row) { return const_cast<Row&>(RowAt(row)); }
   const CellData& CellAt(int row, int column) const;
   CellData& MutableCell(int row, int column);
-  Row MakeRow() const;
+  // The cells of `count` new rows, in one block: a fill of thousands of rows makes one
+  // allocation, and the block of the last fill is used again by the next.
+  CellData* NewCells(std::size_t count);
   std::string_view Bytes(const CellData& cell) const;
   // Puts `bytes` into the store for `cell`, over its old bytes when they fit.
   void StoreBytes(CellData& cell, std::string_view bytes);
   // Sets the changed mark of a cell, keeping its row's count.
-  void SetChanged(Row& row, CellData& cell, bool changed);
+  static void SetChanged(Row& row, CellData& cell, bool changed);
   void CellsChanged(int row, int column);
   // Tells the listeners that the focus moved from `previous` (also when the index stayed
   // but its row went).
@@ -264,6 +296,14 @@ class GridModel {
   std::string name_;
   std::vector<GridColumn> columns_;
   std::vector<Row> rows_;
+  // Blocks of cells; a row's cells stay in their block until the grid is cleared.
+  struct Block {
+    std::unique_ptr<CellData[]> cells;
+    std::size_t size = 0;
+    std::size_t used = 0;
+  };
+  std::vector<Block> blocks_;
+  Block spare_;        // the largest block of the last clearing, for the next fill
   std::string store_;  // bytes of record texts, set texts and row keys
   int focused_ = -1;
   int updateDepth_ = 0;
@@ -298,6 +338,94 @@ inline const GridModel::CellData& GridModel::CellAt(int row, int column) const {
 
 inline GridModel::CellData& GridModel::MutableCell(int row, int column) {
   return const_cast<CellData&>(CellAt(row, column));
+}
+
+inline void GridModel::SetChanged(Row& row, CellData& cell, bool changed) {
+  if (cell.changed == changed) return;
+  cell.changed = changed;
+  if (changed)
+    ++row.changedCells;
+  else
+    --row.changedCells;
+}
+
+inline GridModel::CellData& GridModel::RowFill::Take(int column) {
+  if (column < 0 || column >= model_.ColumnCount()) [[unlikely]]
+    throw std::out_of_range("grid " + model_.name_ + ": no column " + std::to_string(column));
+  CellData& c = row_.cells[static_cast<std::size_t>(column)];
+  SetChanged(row_, c, false);
+  return c;
+}
+
+inline void GridModel::RowFill::Done(int column) {
+  if (model_.updateDepth_ == 0) model_.CellsChanged(index_, column);
+}
+
+inline void GridModel::RowFill::Empty(int column) {
+  CellData& c = Take(column);
+  c.content = CellContent::kEmpty;
+  c.length = 0;
+  Done(column);
+}
+
+inline void GridModel::RowFill::Number(int column, double value) {
+  CellData& c = Take(column);
+  c.content = CellContent::kNumber;
+  c.length = 0;
+  c.number = value;
+  Done(column);
+}
+
+inline void GridModel::RowFill::Integer(int column, std::int32_t value) {
+  CellData& c = Take(column);
+  c.content = CellContent::kInteger;
+  c.length = 0;
+  c.integer = value;
+  Done(column);
+}
+
+inline void GridModel::RowFill::Flag(int column, bool value) {
+  CellData& c = Take(column);
+  c.content = CellContent::kFlag;
+  c.length = 0;
+  c.flag = value;
+  Done(column);
+}
+
+inline void GridModel::RowFill::RowKey(int column, const Guid& key) {
+  CellData& c = Take(column);
+  model_.StoreBytes(c, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+  c.content = CellContent::kRowKey;
+  Done(column);
+}
+
+inline void GridModel::RowFill::RecordText(int column, std::string_view gbk) {
+  CellData& c = Take(column);
+  if (gbk.empty()) {
+    c.content = CellContent::kEmpty;
+    c.length = 0;
+  } else {
+    model_.StoreBytes(c, gbk);
+    c.content = CellContent::kRecordText;
+  }
+  Done(column);
+}
+
+inline void GridModel::FillEmpty(int row, int column) { FillRow(row).Empty(column); }
+inline void GridModel::FillNumber(int row, int column, double value) {
+  FillRow(row).Number(column, value);
+}
+inline void GridModel::FillInteger(int row, int column, std::int32_t value) {
+  FillRow(row).Integer(column, value);
+}
+inline void GridModel::FillFlag(int row, int column, bool value) {
+  FillRow(row).Flag(column, value);
+}
+inline void GridModel::FillRowKey(int row, int column, const Guid& key) {
+  FillRow(row).RowKey(column, key);
+}
+inline void GridModel::FillRecordText(int row, int column, std::string_view gbk) {
+  FillRow(row).RecordText(column, gbk);
 }
 
 }  // namespace morvex

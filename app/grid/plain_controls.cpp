@@ -15,11 +15,11 @@ struct PlainMember {
 };
 
 constexpr PlainMember kMembers[] = {
-    {"DataViewjbxx", {0, 0}},    {"DataViewflsz", {-1, -1}},  {"DataViewgchz", {0, 0}},
-    {"DataViewqtxm", {0, 0}},    {"DataViewlxxm", {0, 0}},    {"DataViewRcjzycl", {0, 0}},
-    {"DataViewRcjhz", {0, 0}},   {"DataViewRcjjgcl", {0, 0}}, {"DataViewRcjjgjx", {0, 0}},
-    {"DataViewRcjphb", {0, 0}},  {"DataViewRcjjxtb", {0, 0}}, {"DataViewFDJ", {0, 0}},
-    {"DataViewSDJ", {0, 0}},     {"DataViewDDJ", {0, 0}},     {"DataViewSSL", {0, 0}},
+    {"DataViewjbxx", {0, 0}},   {"DataViewflsz", {-1, -1}},  {"DataViewgchz", {0, 0}},
+    {"DataViewqtxm", {0, 0}},   {"DataViewlxxm", {0, 0}},    {"DataViewRcjzycl", {0, 0}},
+    {"DataViewRcjhz", {0, 0}},  {"DataViewRcjjgcl", {0, 0}}, {"DataViewRcjjgjx", {0, 0}},
+    {"DataViewRcjphb", {0, 0}}, {"DataViewRcjjxtb", {0, 0}}, {"DataViewFDJ", {0, 0}},
+    {"DataViewSDJ", {0, 0}},    {"DataViewDDJ", {0, 0}},     {"DataViewSSL", {0, 0}},
     {"DataViewSSLGX", {0, 0}},
 };
 
@@ -45,20 +45,26 @@ bool TPlainDataControl::SaveFromGrid() {
 
 TJBXXDataControl::TJBXXDataControl(TJBXXDataList& list) : TPlainDataControl("DataViewjbxx", list) {}
 TFeeDataControl::TFeeDataControl(TFeeCalDataList& list) : TPlainDataControl("DataViewflsz", list) {}
-TGCHZDataControl::TGCHZDataControl(TOOUnitDataList& list) : TPlainDataControl("DataViewgchz", list) {}
-TQTXMDataControl::TQTXMDataControl(TOOUnitDataList& list) : TPlainDataControl("DataViewqtxm", list) {}
-TLXXMDataControl::TLXXMDataControl(TOOUnitDataList& list) : TPlainDataControl("DataViewlxxm", list) {}
+TGCHZDataControl::TGCHZDataControl(TOOUnitDataList& list)
+    : TPlainDataControl("DataViewgchz", list) {}
+TQTXMDataControl::TQTXMDataControl(TOOUnitDataList& list)
+    : TPlainDataControl("DataViewqtxm", list) {}
+TLXXMDataControl::TLXXMDataControl(TOOUnitDataList& list)
+    : TPlainDataControl("DataViewlxxm", list) {}
 TZYCLDataControl::TZYCLDataControl(TRCJUnitDataList& list)
     : TPlainDataControl("DataViewRcjzycl", list) {}
-TCJHZDataControl::TCJHZDataControl(TRCJUnitDataList& list) : TPlainDataControl("DataViewRcjhz", list) {}
+TCJHZDataControl::TCJHZDataControl(TRCJUnitDataList& list)
+    : TPlainDataControl("DataViewRcjhz", list) {}
 TJGCLDataControl::TJGCLDataControl(TRCJUnitDataList& list)
     : TPlainDataControl("DataViewRcjjgcl", list) {}
 TJGJXDataControl::TJGJXDataControl(TRCJUnitDataList& list)
     : TPlainDataControl("DataViewRcjjgjx", list) {}
-TPHBDataControl::TPHBDataControl(TPHBCalDataList& list) : TPlainDataControl("DataViewRcjphb", list) {}
+TPHBDataControl::TPHBDataControl(TPHBCalDataList& list)
+    : TPlainDataControl("DataViewRcjphb", list) {}
 TConstructControl::TConstructControl(TConstructDataList& list)
     : TPlainDataControl("DataViewRcjjxtb", list) {}
-TFSDControl::TFSDControl(TFSDDataList& list, std::string_view grid) : TPlainDataControl(grid, list) {}
+TFSDControl::TFSDControl(TFSDDataList& list, std::string_view grid)
+    : TPlainDataControl(grid, list) {}
 TSSLControl::TSSLControl(TSSLDataList& list) : TPlainDataControl("DataViewSSL", list) {}
 TSSLGXControl::TSSLGXControl(TSSLGXDataList& list) : TPlainDataControl("DataViewSSLGX", list) {}
 

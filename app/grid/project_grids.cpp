@@ -14,11 +14,48 @@ namespace {
 
 // The main grids in the order they are filled and stored.
 constexpr std::array<std::string_view, 20> kMainGrids = {
-    "DataViewjbxx",    "DataViewflsz",    "DataViewgchz",    "DataViewqtxm",  "DataViewlxxm",
-    "DataViewJZGC",    "DataViewJDGC",    "DataViewJSGC",    "DataViewCSXM",  "DataViewRcjzycl",
-    "DataViewRcjhz",   "DataViewRcjjgcl", "DataViewRcjjgjx", "DataViewRcjphb", "DataViewRcjjxtb",
-    "DataViewFDJ",     "DataViewSDJ",     "DataViewDDJ",     "DataViewSSL",   "DataViewSSLGX",
+    "DataViewjbxx",  "DataViewflsz",    "DataViewgchz",    "DataViewqtxm",   "DataViewlxxm",
+    "DataViewJZGC",  "DataViewJDGC",    "DataViewJSGC",    "DataViewCSXM",   "DataViewRcjzycl",
+    "DataViewRcjhz", "DataViewRcjjgcl", "DataViewRcjjgjx", "DataViewRcjphb", "DataViewRcjjxtb",
+    "DataViewFDJ",   "DataViewSDJ",     "DataViewDDJ",     "DataViewSSL",    "DataViewSSLGX",
 };
+
+// The binding of a plain grid over its table of `db`.
+using MakePlain = std::unique_ptr<TDataControl> (*)(TMXDataBase& db, std::string_view grid);
+
+template <class Control, auto List>
+std::unique_ptr<TDataControl> Plain(TMXDataBase& db, std::string_view) {
+  return std::make_unique<Control>((db.*List)());
+}
+
+template <auto List>
+std::unique_ptr<TDataControl> Price(TMXDataBase& db, std::string_view grid) {
+  return std::make_unique<TFSDControl>((db.*List)(), grid);
+}
+
+struct PlainGrid {
+  std::string_view grid;
+  MakePlain make;
+};
+
+constexpr std::array<PlainGrid, 16> kPlainGrids = {{
+    {"DataViewjbxx", Plain<TJBXXDataControl, &TMXDataBase::JBXX>},
+    {"DataViewflsz", Plain<TFeeDataControl, &TMXDataBase::FLSZ>},
+    {"DataViewgchz", Plain<TGCHZDataControl, &TMXDataBase::GCHZ>},
+    {"DataViewqtxm", Plain<TQTXMDataControl, &TMXDataBase::QTXM>},
+    {"DataViewlxxm", Plain<TLXXMDataControl, &TMXDataBase::LXXM>},
+    {"DataViewRcjzycl", Plain<TZYCLDataControl, &TMXDataBase::ZYCL>},
+    {"DataViewRcjhz", Plain<TCJHZDataControl, &TMXDataBase::CJHZ>},
+    {"DataViewRcjjgcl", Plain<TJGCLDataControl, &TMXDataBase::JGCL>},
+    {"DataViewRcjjgjx", Plain<TJGJXDataControl, &TMXDataBase::JGJX>},
+    {"DataViewRcjphb", Plain<TPHBDataControl, &TMXDataBase::PHB>},
+    {"DataViewRcjjxtb", Plain<TConstructControl, &TMXDataBase::JXTB>},
+    {"DataViewFDJ", Price<&TMXDataBase::FDJ>},
+    {"DataViewSDJ", Price<&TMXDataBase::SDJ>},
+    {"DataViewDDJ", Price<&TMXDataBase::DDJ>},
+    {"DataViewSSL", Plain<TSSLControl, &TMXDataBase::SSL>},
+    {"DataViewSSLGX", Plain<TSSLGXControl, &TMXDataBase::SSLGX>},
+}};
 
 // A bill page: its bill grid, its detail grids and its table.
 struct BillPage {
@@ -36,35 +73,21 @@ constexpr std::array<BillPage, 4> kBillPages = {{
 }  // namespace
 
 ProjectGrids::ProjectGrids(TMXDataBase& db) {
-  auto detailOf = [&](std::string_view grid) -> TDataControl& {
-    return *const_cast<Entry*>(Find(grid))->binding;
-  };
   for (const DataView& view : DataViews()) {
     const std::string_view g = view.grid;
     std::unique_ptr<TDataControl> b;
-    if (g == "DataViewjbxx") b = std::make_unique<TJBXXDataControl>(db.JBXX());
-    else if (g == "DataViewflsz") b = std::make_unique<TFeeDataControl>(db.FLSZ());
-    else if (g == "DataViewgchz") b = std::make_unique<TGCHZDataControl>(db.GCHZ());
-    else if (g == "DataViewqtxm") b = std::make_unique<TQTXMDataControl>(db.QTXM());
-    else if (g == "DataViewlxxm") b = std::make_unique<TLXXMDataControl>(db.LXXM());
-    else if (g == "DataViewRcjzycl") b = std::make_unique<TZYCLDataControl>(db.ZYCL());
-    else if (g == "DataViewRcjhz") b = std::make_unique<TCJHZDataControl>(db.CJHZ());
-    else if (g == "DataViewRcjjgcl") b = std::make_unique<TJGCLDataControl>(db.JGCL());
-    else if (g == "DataViewRcjjgjx") b = std::make_unique<TJGJXDataControl>(db.JGJX());
-    else if (g == "DataViewRcjphb") b = std::make_unique<TPHBDataControl>(db.PHB());
-    else if (g == "DataViewRcjjxtb") b = std::make_unique<TConstructControl>(db.JXTB());
-    else if (g == "DataViewFDJ") b = std::make_unique<TFSDControl>(db.FDJ(), g);
-    else if (g == "DataViewSDJ") b = std::make_unique<TFSDControl>(db.SDJ(), g);
-    else if (g == "DataViewDDJ") b = std::make_unique<TFSDControl>(db.DDJ(), g);
-    else if (g == "DataViewSSL") b = std::make_unique<TSSLControl>(db.SSL());
-    else if (g == "DataViewSSLGX") b = std::make_unique<TSSLGXControl>(db.SSLGX());
+    for (const PlainGrid& p : kPlainGrids)
+      if (g == p.grid) b = p.make(db, g);
     for (const BillPage& page : kBillPages) {
-      if (g == page.content) b = std::make_unique<TDEHLDataControl>(g);
-      else if (g == page.charge) b = std::make_unique<TDEQFDataControl>(g);
-      else if (g == page.bill)  // its detail bindings come earlier in the order
+      if (g == page.content) {
+        b = std::make_unique<TDEHLDataControl>(g);
+      } else if (g == page.charge) {
+        b = std::make_unique<TDEQFDataControl>(g);
+      } else if (g == page.bill) {  // its detail bindings come earlier in the order
         b = std::make_unique<TFBFXDataControl>(
-            (db.*page.list)(), static_cast<TDEHLDataControl&>(detailOf(page.content)),
-            static_cast<TDEQFDataControl&>(detailOf(page.charge)), g);
+            (db.*page.list)(), static_cast<TDEHLDataControl&>(*Binding(page.content)),
+            static_cast<TDEQFDataControl&>(*Binding(page.charge)), g);
+      }
     }
     if (!b) throw std::logic_error("no binding for grid " + std::string(g));
     entries_.push_back({g, MakeGridModel(g), std::move(b)});

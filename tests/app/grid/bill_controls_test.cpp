@@ -31,7 +31,8 @@ void AddBills(TFBFXDataList& list, int count) {
   for (int i = 0; i < count; ++i) {
     TFBFXDataItem& bill = testsupport::AddBill(list, "8", 100 * i, 0, "b" + std::to_string(i));
     for (int k = 0; k < i; ++k) {
-      testsupport::AddCharge(bill, std::to_string(k), "c" + std::to_string(i) + "." + std::to_string(k));
+      testsupport::AddCharge(bill, std::to_string(k),
+                             "c" + std::to_string(i) + "." + std::to_string(k));
       testsupport::AddContent(bill, "q" + std::to_string(i) + "." + std::to_string(k), "content");
     }
   }
@@ -55,7 +56,8 @@ TEST_F(GridTest, AnEditedChargeReachesOnlyItsBillItem) {
   grids.Model("DataViewJZGC")->SetFocusedRow(1);
   GridModel& charges = *grids.Model("DataViewJZ_DEQF");
   ASSERT_EQ(charges.RowCount(), 3);
-  EXPECT_TRUE(grids.Binding("DataViewJZ_DEQF")->EditCell(0, charges.FindColumnByName("CxTLCJzDeqf_Rate"), "12.5"));
+  EXPECT_TRUE(grids.Binding("DataViewJZ_DEQF")
+                  ->EditCell(0, charges.FindColumnByName("CxTLCJzDeqf_Rate"), "12.5"));
   EXPECT_TRUE(grids.StoreAll());
   db.SaveAll();
 
@@ -192,7 +194,8 @@ TEST_F(GridTest, ARowNeverFocusedKeepsItsSubListsByteForByte) {
   page.Apply(Shipped(), false, false);
   page.billControl->LoadToGrid();
   page.bill->SetFocusedRow(1);
-  EXPECT_TRUE(page.contentControl.EditCell(0, BillPageGrids::Col(*page.content, "CxTLCJzDehl_Price"), "3"));
+  EXPECT_TRUE(
+      page.contentControl.EditCell(0, BillPageGrids::Col(*page.content, "CxTLCJzDehl_Price"), "3"));
   EXPECT_TRUE(page.billControl->SaveFromGrid());
   std::string now;
   for (int k = 0; k < list.Items(2)->DEHL().Count(); ++k)

@@ -112,7 +112,8 @@ TEST_F(GridTest, ANewFeeRowHoldsItsKeyItsCodeAndEmptyValues) {
     ASSERT_EQ(list.Count(), 1);
     const std::uint8_t* bytes = list.Items(0)->Buffer();
     EXPECT_EQ(Bits(list.Items(0)->Data()->CSFS), Bits(bound ? -1.0 : -2147483648.0)) << bound;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 16), 4), std::string("\x06\0\0\0", 4));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 16), 4),
+              std::string("\x06\0\0\0", 4));
     EXPECT_EQ(list.Items(0)->GetText("UID"), key);
     EXPECT_EQ(list.Items(0)->Data()->FLID, -1);
     EXPECT_EQ(list.Items(0)->Data()->Name.Get(), "");
@@ -152,7 +153,8 @@ TEST_F(GridTest, TextsAreCutAtAWholeCharacter) {
   page.billControl->LoadToGrid();
   std::string long3000;
   for (int i = 0; i < 1500; ++i) long3000 += "工";
-  EXPECT_TRUE(page.billControl->EditCell(0, BillPageGrids::Col(*page.bill, "CxTLCJzgc_Name"), long3000));
+  EXPECT_TRUE(
+      page.billControl->EditCell(0, BillPageGrids::Col(*page.bill, "CxTLCJzgc_Name"), long3000));
   EXPECT_TRUE(page.billControl->SaveFromGrid());
   const TFBFXRecord& r = *bills.Items(0)->Data();
   const std::string_view name = r.Name.Gbk();

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,20 +45,20 @@ TEST_F(GridTest, ApplyOrdersCaptionsAndSides) {
   g.Bind(NoFile());
   std::vector<std::string> names;
   for (int i = 0; i < g.grid().ColumnCount(); ++i) names.push_back(g.grid().Column(i).name);
-  const IniFile ini = WriteIni("GridColumns.ini",
-                               {{"DataViewSSLGX", names[0] + "_Order", "2"},
-                                {"DataViewSSLGX", names[1] + "_Order", "0"},
-                                {"DataViewSSLGX", names[2] + "_Order", "1"},
-                                {"DataViewSSLGX", names[0] + "_Caption", "A"},
-                                {"DataViewSSLGX", names[1] + "_Caption", "B"},
-                                {"DataViewSSLGX", names[2] + "_Caption", "C"},
-                                {"DataViewSSLGX", names[0] + "_ZBVisibled", "1"},
-                                {"DataViewSSLGX", names[1] + "_ZBVisibled", "1"},
-                                {"DataViewSSLGX", names[2] + "_ZBVisibled", "1"},
-                                {"DataViewSSLGX", names[2] + "_ZBLock", "1"},
-                                {"DataViewSSLGX", names[0] + "_Width", "150"},
-                                {"DataViewSSLGX", names[0] + "_Alignment", "1"},
-                                {"DataViewSSLGX", names[0] + "_Alignment_Vert", "0"}});
+  const IniFile ini =
+      WriteIni("GridColumns.ini", {{"DataViewSSLGX", names[0] + "_Order", "2"},
+                                   {"DataViewSSLGX", names[1] + "_Order", "0"},
+                                   {"DataViewSSLGX", names[2] + "_Order", "1"},
+                                   {"DataViewSSLGX", names[0] + "_Caption", "A"},
+                                   {"DataViewSSLGX", names[1] + "_Caption", "B"},
+                                   {"DataViewSSLGX", names[2] + "_Caption", "C"},
+                                   {"DataViewSSLGX", names[0] + "_ZBVisibled", "1"},
+                                   {"DataViewSSLGX", names[1] + "_ZBVisibled", "1"},
+                                   {"DataViewSSLGX", names[2] + "_ZBVisibled", "1"},
+                                   {"DataViewSSLGX", names[2] + "_ZBLock", "1"},
+                                   {"DataViewSSLGX", names[0] + "_Width", "150"},
+                                   {"DataViewSSLGX", names[0] + "_Alignment", "1"},
+                                   {"DataViewSSLGX", names[0] + "_Alignment_Vert", "0"}});
   g.Apply(ini, false, true);
   GridModel& m = g.grid();
   EXPECT_EQ(m.Column(0).caption + m.Column(1).caption + m.Column(2).caption, "BCA");
@@ -78,12 +77,13 @@ TEST_F(GridTest, ApplyOrdersCaptionsAndSides) {
   EXPECT_TRUE(m.Column(3).visible && m.Column(3).editable && m.Column(1).editable);
 
   // _Width 0 and alignments outside 0 to 2 keep what the column has.
-  const IniFile again = WriteIni("Again.ini", {{"DataViewSSLGX", names[0] + "_Order", "2"},
-                                               {"DataViewSSLGX", names[1] + "_Order", "0"},
-                                               {"DataViewSSLGX", names[2] + "_Order", "1"},
-                                               {"DataViewSSLGX", names[0] + "_Width", "0"},
-                                               {"DataViewSSLGX", names[0] + "_Alignment", "5"},
-                                               {"DataViewSSLGX", names[0] + "_Alignment_Vert", "-1"}});
+  const IniFile again =
+      WriteIni("Again.ini", {{"DataViewSSLGX", names[0] + "_Order", "2"},
+                             {"DataViewSSLGX", names[1] + "_Order", "0"},
+                             {"DataViewSSLGX", names[2] + "_Order", "1"},
+                             {"DataViewSSLGX", names[0] + "_Width", "0"},
+                             {"DataViewSSLGX", names[0] + "_Alignment", "5"},
+                             {"DataViewSSLGX", names[0] + "_Alignment_Vert", "-1"}});
   g.Apply(again, false, true);
   EXPECT_EQ(m.Column(2).name, names[0]);
   EXPECT_EQ(m.Column(2).width, 150);
@@ -105,8 +105,8 @@ TEST_F(GridTest, ABadOrderIsSortedStablyAndLogged) {
   g.Apply(ini, false, true);
   std::vector<std::string> order;
   for (int i = 0; i < 6; ++i) order.push_back(g.grid().Column(i).name);
-  EXPECT_EQ(order, (std::vector<std::string>{names[0], names[1], names[3], names[4], names[5],
-                                             names[2]}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{names[0], names[1], names[3], names[4], names[5], names[2]}));
   const std::string log = FromGbk(testsupport::ReadBytes(dir / "Log.txt"));
   EXPECT_NE(log.find("GridColumns.ini[DataViewSSLGX]的列顺序无效，已按列的当前顺序排列"),
             std::string::npos)
@@ -162,9 +162,8 @@ TEST_F(GridTest, ReappliedColumnsFindTheirFields) {
 
   // "备注" taken off its column: Remark has no column, and an edit there stores nothing.
   const std::string section = "DataViewJZGC";
-  const IniFile noRemark =
-      WriteIni("NoRemark.ini", {{section, "CxTLCJzgc_Remark_FlagSave", ""}},
-               FlagLockInFront(*MakeGridModel("DataViewJZGC")));
+  const IniFile noRemark = WriteIni("NoRemark.ini", {{section, "CxTLCJzgc_Remark_FlagSave", ""}},
+                                    FlagLockInFront(*MakeGridModel("DataViewJZGC")));
   SetSide(true);
   page.Apply(noRemark, false, true);
   EXPECT_EQ(bill.Positions().PositionOf("Remark"), kUnbound);
@@ -222,8 +221,9 @@ TEST_F(GridTest, AGridWithoutFlagLockAndUIDColumns) {
   binding.BindGrid(grid, NoFile());
   EXPECT_EQ(binding.FlagLockColumn(), -1);
   EXPECT_EQ(binding.UIDColumn(), -1);
-  const IniFile ini = WriteIni("GridColumns.ini", {{"DataViewgchz", columns[0].name + "_FlagSave", "序号"},
-                                                   {"DataViewgchz", columns[0].name + "_Order", "0"}});
+  const IniFile ini =
+      WriteIni("GridColumns.ini", {{"DataViewgchz", columns[0].name + "_FlagSave", "序号"},
+                                   {"DataViewgchz", columns[0].name + "_Order", "0"}});
   binding.ApplyGridColumns(ini, true, false);
   EXPECT_EQ(binding.FlagLockColumn(), -1);
   EXPECT_EQ(binding.UIDColumn(), -1);
@@ -258,12 +258,12 @@ TEST_F(GridTest, DeleteFollowsTheCodeSideAndMode) {
     const char* code;
     bool deleted[4];
   } cases[] = {
-      {"", {true, true, true, true}},       {"abc", {true, true, true, true}},
-      {"-5", {true, true, true, true}},     {"0", {false, true, false, true}},
-      {"5", {false, true, false, true}},    {"6", {true, true, false, false}},
-      {"8", {true, true, false, false}},    {"10", {true, true, false, false}},
-      {"11", {false, false, true, true}},   {"20", {false, false, true, true}},
-      {"21", {true, true, true, true}},     {"-2147483648", {true, true, true, true}},
+      {"", {true, true, true, true}},     {"abc", {true, true, true, true}},
+      {"-5", {true, true, true, true}},   {"0", {false, true, false, true}},
+      {"5", {false, true, false, true}},  {"6", {true, true, false, false}},
+      {"8", {true, true, false, false}},  {"10", {true, true, false, false}},
+      {"11", {false, false, true, true}}, {"20", {false, false, true, true}},
+      {"21", {true, true, true, true}},   {"-2147483648", {true, true, true, true}},
   };
   for (const Case& c : cases) {
     for (int k = 0; k < 4; ++k) {
@@ -311,7 +311,7 @@ TEST_F(GridTest, ATenderRowKeptOnTheBidSideLosesItsBidValues) {
   ui.Answer(kIdYes);
   rows.bill().DeleteSelectedRows();
   ASSERT_EQ(rows.grid().RowCount(), 1);
-  EXPECT_EQ(rows.Cell(0, "CxTLCJzgc_Rate"), "");      // bid values: emptied
+  EXPECT_EQ(rows.Cell(0, "CxTLCJzgc_Rate"), "");  // bid values: emptied
   EXPECT_EQ(rows.Cell(0, "CxTLCJzgc_Total"), "");
   EXPECT_EQ(rows.Cell(0, "CxTLCJzgc_Name"), "name 8");  // texts stay
   EXPECT_EQ(rows.Cell(0, "CxTLCJzgc_Quantity"), "3");   // locked for the bid side
@@ -357,13 +357,23 @@ TEST_F(GridTest, DeleteQuestionsAndAnswers) {
   EXPECT_EQ(m.RowCount(), 0);
   b.DeleteAllRows();  // no rows: nothing asked
   b.DeleteSelectedRows();
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"确认删除|确定删除选择行吗？", "确认删除|确定删除全部数据吗？",
-                                                "确认删除|确定删除选择行吗？", "确认删除|确定删除全部数据吗？"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         "确认删除|确定删除选择行吗？", "确认删除|确定删除全部数据吗？",
+                         "确认删除|确定删除选择行吗？", "确认删除|确定删除全部数据吗？"}));
   for (const auto& c : ui.Calls()) EXPECT_EQ(c.msgKind, MsgKind::kYesNo);
 }
 
 TEST_F(GridTest, AddedRowsGetAKeyAndTheSidesCode) {
-  const std::regex braced("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$");
+  // ^\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}$
+  auto braced = [](const std::string& t) {
+    if (t.size() != 38 || t.front() != '{' || t.back() != '}') return false;
+    for (std::size_t i = 1; i < 37; ++i) {
+      const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+      const bool hex = (t[i] >= '0' && t[i] <= '9') || (t[i] >= 'A' && t[i] <= 'F');
+      if (dash ? t[i] != '-' : !hex) return false;
+    }
+    return true;
+  };
   for (bool tender : {true, false}) {
     SetSide(tender);
     CodedRows rows(NoFile(), {});
@@ -374,7 +384,7 @@ TEST_F(GridTest, AddedRowsGetAKeyAndTheSidesCode) {
     ASSERT_EQ(m.RowCount(), 2);
     EXPECT_EQ(m.FocusedRow(), 1);
     for (int r = 0; r < 2; ++r) {
-      EXPECT_TRUE(std::regex_match(m.CellText(r, b.UIDColumn()), braced)) << m.CellText(r, b.UIDColumn());
+      EXPECT_TRUE(braced(m.CellText(r, b.UIDColumn()))) << m.CellText(r, b.UIDColumn());
       EXPECT_EQ(m.CellText(r, b.FlagLockColumn()), tender ? "6" : "11");
     }
     EXPECT_NE(m.CellText(0, b.UIDColumn()), m.CellText(1, b.UIDColumn()));
@@ -399,9 +409,9 @@ TEST_F(GridTest, TheEditingGuardByCodeAndSide) {
     const char* code;
     bool tender, bid;
   } cases[] = {
-      {"-1", true, true},  {"0", false, false}, {"1", true, false}, {"2", false, true},
-      {"3", true, true},   {"5", true, true},   {"6", true, false}, {"7", true, true},
-      {"11", true, true},  {"", false, false},  {"x", false, false},
+      {"-1", true, true}, {"0", false, false}, {"1", true, false},  {"2", false, true},
+      {"3", true, true},  {"5", true, true},   {"6", true, false},  {"7", true, true},
+      {"11", true, true}, {"", false, false},  {"x", false, false},
   };
   for (const Case& c : cases) {
     CodedRows rows(NoFile(), {c.code});
@@ -475,10 +485,20 @@ TEST_F(GridTest, ABadTextIsRefusedWithItsMessage) {
       {"CxTLCJzgc_Name", "😀", true, "[建筑工程]第3行[项目名称]：“😀”中的字符“😀”无法保存"},
       {"CxTLCJzgc_Name", "建筑😀工程", true,
        "[建筑工程]第3行[项目名称]：“建筑😀工程”中的字符“😀”无法保存"},
-      {"CxTLCJzgc_Rate", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一", true,
-       "[建筑工程]第3行[建安单价]：“一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十…”不是有效的数值"},
-      {"CxTLCJzgc_Rate", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", true,
-       "[建筑工程]第3行[建安单价]：“一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十”不是有效的数值"},
+      {"CxTLCJzgc_Rate",
+       "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五"
+       "六七八九十一",
+       true,
+       "[建筑工程]第3行[建安单价]"
+       "：“一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四"
+       "五六七八九十…”不是有效的数值"},
+      {"CxTLCJzgc_Rate",
+       "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五"
+       "六七八九十",
+       true,
+       "[建筑工程]第3行[建安单价]"
+       "：“一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四"
+       "五六七八九十”不是有效的数值"},
   };
   for (const Case& c : cases) {
     g_ConfigMode = c.mode;
@@ -505,7 +525,8 @@ TEST_F(GridTest, TheLevelAndTheEditedHandler) {
   g.Bind(Shipped()).Apply(Shipped(), true, true);
   g->LoadToGrid();
   std::vector<std::string> edited;
-  g->SetCellEditedHandler([&](int r, int c) { edited.push_back(std::to_string(r) + ":" + std::to_string(c)); });
+  g->SetCellEditedHandler(
+      [&](int r, int c) { edited.push_back(std::to_string(r) + ":" + std::to_string(c)); });
   const int level = g.Col("CxTLCGchz_Level");
   EXPECT_FALSE(g->EditCell(0, level, "1.5"));
   EXPECT_EQ(Shown(), std::vector<std::string>{"提示|[工程汇总]第1行[Level]：“1.5”不是有效的整数"});

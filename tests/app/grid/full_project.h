@@ -25,10 +25,13 @@ inline void FillEveryField(TDataItem& item, int seed) {
         if (f.name != "FlagLock") SetFieldNumber(f, record, n);
         break;
       case FieldKind::Float: SetFieldNumber(f, record, n + 0.25); break;
-      case FieldKind::Flag: record[f.offset] = static_cast<std::uint8_t>(n % 3);  // 2 reads as true
+      case FieldKind::Flag:
+        record[f.offset] = static_cast<std::uint8_t>(n % 3);  // 2 reads as true
         break;
       case FieldKind::Text:
-      case FieldKind::ZText: SetFieldText(f, record, std::string(f.name) + " 值" + std::to_string(n)); break;
+      case FieldKind::ZText:
+        SetFieldText(f, record, std::string(f.name) + " 值" + std::to_string(n));
+        break;
     }
   }
 }
@@ -78,13 +81,14 @@ inline void FillFullProject(TMXDataBase& db, std::string_view emptyTable = "") {
     gchz.Spe.Set("X");
   }
   if (emptyTable != "ZYCL") db.ZYCL().Items(0)->Data()->SupplyPrice = 7;
-  for (TDataList* list : {static_cast<TDataList*>(&db.PHB()), static_cast<TDataList*>(&db.JXTB())}) {
+  for (TDataList* list :
+       {static_cast<TDataList*>(&db.PHB()), static_cast<TDataList*>(&db.JXTB())}) {
     if (list->Count() == 0) continue;
     list->Items(0)->SetText("ReservedText", "X");
     list->Items(0)->SetNumber("ReservedValue", 5);
   }
   if (emptyTable != "JBXX") {
-    PutRawText(*db.JBXX().Items(0), "Name", "ab", "left over");    // bytes behind the length
+    PutRawText(*db.JBXX().Items(0), "Name", "ab", "left over");     // bytes behind the length
     PutRawText(*db.JBXX().Items(1), "Remark", "\xFF\x81\x20", "");  // no valid GBK
   }
   if (emptyTable != "JZGC") {
@@ -103,7 +107,8 @@ inline std::string_view Segment(std::string_view bytes, std::string_view key) {
     TTableEntry entry;
     std::memcpy(&entry, bytes.data() + kHeaderSize + i * kEntrySize, sizeof entry);
     if (EntryName(entry) == key)
-      return bytes.substr(static_cast<std::size_t>(entry.Offset), static_cast<std::size_t>(entry.Size));
+      return bytes.substr(static_cast<std::size_t>(entry.Offset),
+                          static_cast<std::size_t>(entry.Size));
   }
   return {};
 }

@@ -74,7 +74,8 @@ struct BoundGrid {
 
   template <class... Args>
   explicit BoundGrid(std::string_view grid, Args&&... args)
-      : model(MakeGridModel(grid)), binding(std::make_unique<Binding>(std::forward<Args>(args)...)) {}
+      : model(MakeGridModel(grid)),
+        binding(std::make_unique<Binding>(std::forward<Args>(args)...)) {}
   ~BoundGrid() { binding.reset(); }  // the binding goes before its grid
 
   BoundGrid& Bind(const IniFile& ini) {
@@ -116,9 +117,9 @@ struct BillPageGrids {
   }
   ~BillPageGrids() { billControl.reset(); }
   void Apply(const IniFile& ini, bool configMode, bool tenderSide) {
-    for (TDataControl* c : {static_cast<TDataControl*>(&contentControl),
-                            static_cast<TDataControl*>(&chargeControl),
-                            static_cast<TDataControl*>(billControl.get())})
+    for (TDataControl* c :
+         {static_cast<TDataControl*>(&contentControl), static_cast<TDataControl*>(&chargeControl),
+          static_cast<TDataControl*>(billControl.get())})
       c->ApplyGridColumns(ini, configMode, tenderSide);
   }
   static int Col(const GridModel& grid, std::string_view name) {

@@ -54,7 +54,8 @@ class Recorder : public GridModelListener {
   void OnRowAboutToBeMoved(int f, int t) override { Add("aboutToMove", f, t); }
   void OnRowMoved(int f, int t) override { Add("moved", f, t); }
   void OnCellsChanged(int r, int f, int l) override {
-    events.push_back("cells " + std::to_string(r) + ":" + std::to_string(f) + "-" + std::to_string(l));
+    events.push_back("cells " + std::to_string(r) + ":" + std::to_string(f) + "-" +
+                     std::to_string(l));
   }
   void OnColumnsChanged() override { events.push_back("columns"); }
   void OnFocusChanged(int p, int c) override { Add("focus", p, c); }
@@ -69,7 +70,8 @@ TEST(GridModelTest, CellsShowTheirValues) {
   GridModel model("DataViewTest", Columns({"A"}));
   model.InsertRows(0, 1);
   Guid key{};
-  for (int i = 0; i < 16; ++i) key[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xA0 + i);
+  for (int i = 0; i < 16; ++i)
+    key[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xA0 + i);
   struct Case {
     const char* what;
     std::function<void()> fill;
@@ -81,14 +83,14 @@ TEST(GridModelTest, CellsShowTheirValues) {
       {"number", [&] { model.FillNumber(0, 0, 1234567.125); }, "1234567.125", 1234567.125, true},
       {"number of 17 digits", [&] { model.FillNumber(0, 0, 0.30000000000000004); }, "0.3",
        0.30000000000000004, true},
-      {"empty number", [&] { model.FillNumber(0, 0, -2147483648.0); }, "-2147483648",
-       -2147483648.0, true},
+      {"empty number", [&] { model.FillNumber(0, 0, -2147483648.0); }, "-2147483648", -2147483648.0,
+       true},
       {"zero", [&] { model.FillNumber(0, 0, 0); }, "0", 0.0, false},
       {"integer", [&] { model.FillInteger(0, 0, -7); }, "-7", -7.0, true},
       {"flag on", [&] { model.FillFlag(0, 0, true); }, "True", std::nullopt, true},
       {"flag off", [&] { model.FillFlag(0, 0, false); }, "False", std::nullopt, false},
-      {"row key", [&] { model.FillRowKey(0, 0, key); },
-       "{A3A2A1A0-A5A4-A7A6-A8A9-AAABACADAEAF}", std::nullopt, false},
+      {"row key", [&] { model.FillRowKey(0, 0, key); }, "{A3A2A1A0-A5A4-A7A6-A8A9-AAABACADAEAF}",
+       std::nullopt, false},
       {"record text", [&] { model.FillRecordText(0, 0, ToGbk("建筑工程")); }, "建筑工程",
        std::nullopt, false},
       {"record text of digits", [&] { model.FillRecordText(0, 0, "12.5"); }, "12.5", 12.5, false},
@@ -108,7 +110,7 @@ TEST(GridModelTest, CellsShowTheirValues) {
 
 TEST(GridModelTest, ACellRemembersWhetherItChanged) {
   auto owned = Named(2);
-    GridModel& model = *owned;
+  GridModel& model = *owned;
   model.FillNumber(1, 1, 0.30000000000000004);
   model.FillFlag(1, 2, true);
   EXPECT_FALSE(model.IsRowChanged(1));
@@ -142,7 +144,7 @@ TEST(GridModelTest, ACellRemembersWhetherItChanged) {
 
 TEST(GridModelTest, TextsLongerAndShorterReplaceEachOther) {
   auto owned = Named(3);
-    GridModel& model = *owned;
+  GridModel& model = *owned;
   model.SetCellText(1, 0, "a much longer text than before");
   model.SetCellText(1, 0, "short");
   model.SetCellText(1, 0, "建筑");
@@ -168,13 +170,25 @@ TEST(GridModelTest, RowOperationsKeepTheFocusRule) {
       {"remove the last focused row", 3, 2, [](GridModel& m) { m.RemoveRow(2); }, "r0 r1", 1},
       {"remove the only row", 1, 0, [](GridModel& m) { m.RemoveRow(0); }, "", -1},
       {"remove a block with the focus", 5, 2,
-       [](GridModel& m) { m.RemoveRows(std::vector<int>{1, 2, 3}); }, "r0 r4", 1},
+       [](GridModel& m) {
+         m.RemoveRows(std::vector<int>{1, 2, 3});
+       },
+       "r0 r4", 1},
       {"remove scattered rows, focus kept", 6, 3,
-       [](GridModel& m) { m.RemoveRows(std::vector<int>{0, 2, 5}); }, "r1 r3 r4", 1},
+       [](GridModel& m) {
+         m.RemoveRows(std::vector<int>{0, 2, 5});
+       },
+       "r1 r3 r4", 1},
       {"remove scattered rows with the focus", 6, 2,
-       [](GridModel& m) { m.RemoveRows(std::vector<int>{2, 3, 5}); }, "r0 r1 r4", 2},
+       [](GridModel& m) {
+         m.RemoveRows(std::vector<int>{2, 3, 5});
+       },
+       "r0 r1 r4", 2},
       {"remove every row below the focus too", 5, 3,
-       [](GridModel& m) { m.RemoveRows(std::vector<int>{1, 3, 4}); }, "r0 r2", 1},
+       [](GridModel& m) {
+         m.RemoveRows(std::vector<int>{1, 3, 4});
+       },
+       "r0 r2", 1},
       {"move the focused row up", 4, 3, [](GridModel& m) { m.MoveRow(3, 0); }, "r3 r0 r1 r2", 0},
       {"move the focused row down", 4, 0, [](GridModel& m) { m.MoveRow(0, 2); }, "r1 r2 r0 r3", 2},
       {"move a row over the focus", 4, 2, [](GridModel& m) { m.MoveRow(3, 1); }, "r0 r3 r1 r2", 3},
@@ -194,25 +208,32 @@ TEST(GridModelTest, RowOperationsKeepTheFocusRule) {
 
 TEST(GridModelTest, ListenersHearEachChangeInPairs) {
   auto owned = Named(4);
-    GridModel& model = *owned;
+  GridModel& model = *owned;
   Recorder rec;
   model.AddListener(&rec);
   model.SetFocusedRow(2);
-  model.InsertRows(1, 2);         // focus 2 -> 4
-  model.RemoveRow(4);             // the focused row goes: its index stays, another row takes it
+  model.InsertRows(1, 2);  // focus 2 -> 4
+  model.RemoveRow(4);      // the focused row goes: its index stays, another row takes it
   model.MoveRow(0, 2);
   model.SetCellText(1, 2, "x");
-  model.SetCellText(1, 2, "x");   // no change, nothing told
+  model.SetCellText(1, 2, "x");  // no change, nothing told
   model.SetColumns(Columns({"A", "B", "C"}));
   model.RemoveRows(std::vector<int>{0, 2});  // scattered: a reset, then the focus anew
   EXPECT_EQ(rec.events, (std::vector<std::string>{
                             "focus -1-2",
-                            "aboutToInsert 1-2", "inserted 1-2", "focus 2-4",
-                            "aboutToRemove 4-4", "removed 4-4", "focus 4-4",
-                            "aboutToMove 0-2", "moved 0-2",
+                            "aboutToInsert 1-2",
+                            "inserted 1-2",
+                            "focus 2-4",
+                            "aboutToRemove 4-4",
+                            "removed 4-4",
+                            "focus 4-4",
+                            "aboutToMove 0-2",
+                            "moved 0-2",
                             "cells 1:2-2",
                             "columns",
-                            "aboutToReset", "reset", "focus -1-2",
+                            "aboutToReset",
+                            "reset",
+                            "focus -1-2",
                         }));
   model.RemoveListener(&rec);
   model.Clear();
@@ -221,7 +242,7 @@ TEST(GridModelTest, ListenersHearEachChangeInPairs) {
 
 TEST(GridModelTest, UpdateModeTellsOneResetAndTheFocusAfterIt) {
   auto owned = Named(3);
-    GridModel& model = *owned;
+  GridModel& model = *owned;
   Recorder rec;
   model.AddListener(&rec);
   model.BeginUpdate();
@@ -257,7 +278,7 @@ TEST(GridModelTest, APayloadIsFreedAfterTheListenersHeard) {
     void OnReset() override { log->push_back("reset"); }
   };
   auto owned = Named(3);
-    GridModel& model = *owned;
+  GridModel& model = *owned;
   Listener listener;
   listener.log = &log;
   listener.model = &model;
@@ -266,14 +287,14 @@ TEST(GridModelTest, APayloadIsFreedAfterTheListenersHeard) {
   model.SetPayload(2, std::make_unique<Payload>(&log));
   model.RemoveRow(1);
   model.Clear();
-  EXPECT_EQ(log, (std::vector<std::string>{"about to remove, payload there", "removed",
-                                           "payload freed", "about to reset", "reset",
-                                           "payload freed"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"about to remove, payload there", "removed", "payload freed",
+                                      "about to reset", "reset", "payload freed"}));
 }
 
 TEST(GridModelTest, ColumnsMoveWithTheirCells) {
   auto owned = Named(2);
-    GridModel& model = *owned;
+  GridModel& model = *owned;
   model.FillNumber(0, 1, 5);
   model.SetCellText(1, 2, "c");
   std::vector<GridColumn> columns = {model.Column(2), model.Column(0), model.Column(1)};
@@ -299,14 +320,21 @@ TEST(GridModelTest, ColumnsMoveWithTheirCells) {
 
 TEST(GridModelTest, IndexesOutsideTheGridAreRefused) {
   auto owned = Named(2);
-    GridModel& model = *owned;
+  GridModel& model = *owned;
   for (const auto& call : std::vector<std::function<void()>>{
-           [&] { model.CellText(2, 0); },        [&] { model.CellText(0, 3); },
-           [&] { model.CellText(-1, 0); },       [&] { model.SetCellText(0, -1, "x"); },
-           [&] { model.InsertRows(3, 1); },      [&] { model.RemoveRow(2); },
-           [&] { model.RemoveRows(std::vector<int>{1, 0}); },
-           [&] { model.MoveRow(0, 2); },         [&] { model.SetFocusedRow(2); },
-           [&] { model.SetFocusedRow(-2); },     [&] { model.Column(3); },
+           [&] { model.CellText(2, 0); },
+           [&] { model.CellText(0, 3); },
+           [&] { model.CellText(-1, 0); },
+           [&] { model.SetCellText(0, -1, "x"); },
+           [&] { model.InsertRows(3, 1); },
+           [&] { model.RemoveRow(2); },
+           [&] {
+             model.RemoveRows(std::vector<int>{1, 0});
+           },
+           [&] { model.MoveRow(0, 2); },
+           [&] { model.SetFocusedRow(2); },
+           [&] { model.SetFocusedRow(-2); },
+           [&] { model.Column(3); },
        })
     EXPECT_THROW(call(), std::out_of_range);
   EXPECT_EQ(Order(model), "r0 r1");
@@ -314,7 +342,7 @@ TEST(GridModelTest, IndexesOutsideTheGridAreRefused) {
 
 TEST(GridModelTest, TheEditingSwitchAndTheRowItem) {
   auto owned = Named(1);
-    GridModel& model = *owned;
+  GridModel& model = *owned;
   EXPECT_TRUE(model.Editable());
   model.SetEditable(false);
   EXPECT_FALSE(model.Editable());

@@ -29,8 +29,8 @@ std::uint32_t SaveCounter(const std::string& bytes) {
 }
 
 // The two files are equal but for the save counter, which is `raised` higher in `after`.
-void ExpectSameButTheCounter(const std::string& before, const std::string& after, std::uint32_t raised,
-                             const std::string& what) {
+void ExpectSameButTheCounter(const std::string& before, const std::string& after,
+                             std::uint32_t raised, const std::string& what) {
   ASSERT_EQ(before.size(), after.size()) << what;
   EXPECT_EQ(SaveCounter(after), SaveCounter(before) + raised) << what;
   EXPECT_EQ(before.substr(0, 20), after.substr(0, 20)) << what;
@@ -65,7 +65,8 @@ TEST_F(GridTest, AProjectStoredWithoutEditsIsSavedAsItWasLoaded) {
     const std::string saved = ReadBytes(file);
     for (bool tender : {true, false}) {
       for (bool mode : {false, true}) {
-        const std::string what = std::string(empty) + (tender ? " tender" : " bid") + (mode ? " mode" : "");
+        const std::string what =
+            std::string(empty) + (tender ? " tender" : " bid") + (mode ? " mode" : "");
         WriteBytes(dir / "copy.dat", saved);
         OpenProject p(dir / "copy.dat", Shipped(), mode, tender);
         GridModel& bills = *p.grids.Model("DataViewJZGC");
@@ -93,7 +94,8 @@ TEST_F(GridTest, ABadCellStopsTheStoreOfEveryGrid) {
   GridModel& bills = *p.grids.Model("DataViewJZGC");
   bills.SetCellText(1, bills.FindColumnByName("CxTLCJzgc_Rate"), "abc");
   EXPECT_FALSE(p.grids.StoreAll());
-  EXPECT_EQ(Shown(), std::vector<std::string>{"提示|[建筑工程]第2行[建安单价]：“abc”不是有效的数值"});
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{"提示|[建筑工程]第2行[建安单价]：“abc”不是有效的数值"});
   p.db.SaveAll();
   ExpectSameButTheCounter(saved, ReadBytes(file), 22, "after the refused store");
 
