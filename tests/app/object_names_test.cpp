@@ -1,0 +1,88 @@
+// The golden list of component names (tests/fixtures/app/object_names.txt) against the
+// windows of the screenshot registry: every named widget under its nearest named
+// ancestor, and under each item view the component names of its columns.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui/grid_table_model.h"
+#include "data/ut_Global.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_ui_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/screenshots/window_registry.h"
+
+namespace morvex {
+namespace {
+
+// A component name and its parent's ("-" for a top-level window).
+using Named = std::pair<std::string, std::string>;
+
+// The golden list, in file order.
+std::vector<Named> GoldenList() {
+  std::vector<Named> list;
+  for (const std::string& line :
+       testsupport::ReadLines(std::string(MORVEX_FIXTURES_DIR) + "app/object_names.txt")) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    EXPECT_NE(tab, std::string::npos) << line;
+    if (tab != std::string::npos) list.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+  }
+  return list;
+}
+
+// Appends, in tree order, `object` under `parent` (the name of its nearest named
+// ancestor, "-" for none) when it has a name, then the objects below it. Qt's own parts
+// ("qt_scrollarea_viewport" ...) and objects without a name are passed through; an item
+// view's columns follow the view.
+void Visit(const QObject& object, const std::string& parent, std::vector<Named>& out) {
+  const std::string name = object.objectName().toStdString();
+  const bool named = !name.empty() && !name.starts_with("qt_");
+  if (named) {
+    out.emplace_back(parent, name);
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(&object)) {
+      const QAbstractItemModel* model = view->model();
+      for (int c = 0; c < model->columnCount(); ++c) {
+        const QString column =
+            model->headerData(c, Qt::Horizontal, GridTableModel::kColumnNameRole).toString();
+        if (!column.isEmpty()) out.emplace_back(name, column.toStdString());
+      }
+    }
+  }
+  for (const QObject* child : object.children()) Visit(*child, named ? name : parent, out);
+}
+
+class ObjectNamesTest : public testsupport::ScriptedUiTest {
+ protected:
+  ObjectNamesTest() { InitGlobals(dir_.path()); }
+  testsupport::TempDir dir_;
+};
+
+// Every window of the registry, walked: exactly the golden list, in its order, each
+// name once under its parent.
+TEST_F(ObjectNamesTest, WindowsHoldTheGoldenNames) {
+  std::vector<Named> walked;
+  for (const screenshots::WindowEntry& entry : screenshots::Windows()) {
+    SCOPED_TRACE(std::string(entry.name));
+    screenshots::ShotSet shots;
+    entry.make({MORVEX_PROGRAM_DIR, dir_.path(), true}, shots);
+    for (const screenshots::ShotSet::Shot& shot : shots.Shots()) {
+      Visit(*shot.window, "-", walked);
+    }
+  }
+  const std::vector<Named> golden = GoldenList();
+  std::map<Named, int> count;
+  for (const Named& n : walked) ++count[n];
+  for (const Named& n : golden)
+    EXPECT_EQ(count[n], 1) << n.second << " under " << n.first;
+  EXPECT_EQ(walked, golden);
+}
+
+}  // namespace
+}  // namespace morvex

@@ -1,0 +1,51 @@
+// morvex-screenshots run as a person runs it: into a fresh folder, one picture of every
+// grid per side, each a PNG that QImage reads.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/grid/field_keys.h"
+#include "tests/support/shell_command.h"
+#include "tests/support/temp_dir.h"
+
+namespace morvex {
+namespace {
+
+TEST(Screenshots, OnePictureOfEveryGridPerSide) {
+  testsupport::TempDir dir;
+  const std::string out = dir / "shots";
+  const testsupport::CommandResult run = testsupport::RunShell(
+      testsupport::ShellQuote(MORVEX_SCREENSHOTS_TOOL) + " --out " + testsupport::ShellQuote(out));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  std::set<std::string> expected;
+  for (const DataView& view : DataViews())
+    for (const char* side : {"tender-", "bid-"}) expected.insert(side + std::string(view.grid) + ".png");
+  ASSERT_EQ(expected.size(), 56u);
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    written.insert(entry.path().filename().string());
+  EXPECT_EQ(written, expected);
+  for (const std::string& name : expected) {
+    const QImage image(QString::fromStdString(out + "/" + name), "PNG");
+    EXPECT_FALSE(image.isNull()) << name;
+    EXPECT_GT(image.width(), 100) << name;
+    EXPECT_GT(image.height(), 30) << name;
+  }
+}
+
+TEST(Screenshots, AWrongCommandLineIsRefused) {
+  for (const char* args : {"", " --out", " --to x", " --out a b"}) {
+    const testsupport::CommandResult run =
+        testsupport::RunShell(testsupport::ShellQuote(MORVEX_SCREENSHOTS_TOOL) + args);
+    EXPECT_EQ(run.exitCode, 2) << args;
+    EXPECT_NE(run.output.find("usage: morvex-screenshots --out DIR"), std::string::npos) << args;
+  }
+}
+
+}  // namespace
+}  // namespace morvex
