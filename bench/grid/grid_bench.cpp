@@ -12,7 +12,10 @@
 //     the middle and at the end of its 10,000 rows, against a QTableView over a
 //     QStandardItemModel holding the same texts (target: median at most 1.5).
 // A baseline round and a measured round alternate inside each benchmark, so that both
-// see the same machine; every figure is given with its fastest, median and slowest round.
+// see the same machine: each round of the fill opens the project as the project window
+// does (a fresh TMXDataBase + LoadAll, the baseline, then ReloadAll of its grids), and the
+// stores, which run right after, are compared with those LoadAll rounds; the two views
+// are repainted in turn. Every figure is given with its fastest, median and slowest round.
 //
 // Usage: grid_bench [Google Benchmark options]   (Release build, no sanitizers)
 #include <benchmark/benchmark.h>
@@ -124,22 +127,16 @@ struct OpenGrids {
   }
 };
 
-void TimeLoadAll() {
-  const auto start = Clock::now();
-  TMXDataBase fresh(g_file);
-  fresh.LoadAll();
-  Record("LoadAll", Seconds(start));
-}
-
-// ---- filling and storing -----------------------------------------------------------
-
+// Each round opens the project as the project window does: a fresh TMXDataBase + LoadAll
+// (the baseline of the fill and of the stores), then the grids over it and ReloadAll.
 void BM_ReloadAll(benchmark::State& state) {
-  TMXDataBase db(g_file);
-  db.LoadAll();
   for (auto _ : state) {
-    TimeLoadAll();
+    auto start = Clock::now();
+    TMXDataBase db(g_file);
+    db.LoadAll();
+    Record("LoadAll", Seconds(start));
     OpenGrids open(db);
-    const auto start = Clock::now();
+    start = Clock::now();
     open.grids->ReloadAll();
     Record("ReloadAll", Seconds(start));
     QApplication::processEvents();
@@ -159,7 +156,6 @@ void BM_StoreAll(benchmark::State& state) {
   const int chargeRate = charge.FindColumnByName("CxTLCJzDeqf_Rate");
   int round = 0;
   for (auto _ : state) {
-    TimeLoadAll();
     auto start = Clock::now();
     if (!open.grids->StoreAll()) state.SkipWithError("the unedited store failed");
     Record("StoreAllUnedited", Seconds(start));
