@@ -250,6 +250,24 @@ TEST_F(GridTest, AGridWithoutFlagLockAndUIDColumns) {
   EXPECT_EQ(grid.RowCount(), 1);
 }
 
+TEST_F(GridTest, OfTwoColumnsKeyedAlikeTheLaterBinds) {
+  TOOUnitDataList list;
+  TOOUnitRecord& r = *list.Items(list.Add())->Data();
+  r.OrdCode.Set("o");
+  r.Remark.Set("r");
+  GchzGrid g("DataViewgchz", list);
+  g.Bind(NoFile());
+  const std::string first = g.grid().Column(0).name, later = g.grid().Column(4).name;
+  const IniFile ini = WriteIni("GridColumns.ini", {{"DataViewgchz", first + "_FlagSave", "备注"},
+                                                   {"DataViewgchz", later + "_FlagSave", "备注"}});
+  g.Apply(ini, true, true);
+  EXPECT_EQ(g->Positions().PositionOf("Remark"), 4);
+  EXPECT_EQ(g->Positions().PositionOf("OrdCode"), kUnbound);
+  g->LoadToGrid();
+  EXPECT_EQ(g.grid().CellText(0, 0), "");
+  EXPECT_EQ(g.grid().CellText(0, 4), "r");
+}
+
 // ---- row rules ----------------------------------------------------------------------
 
 TEST_F(GridTest, DeleteFollowsTheCodeSideAndMode) {
