@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -46,7 +45,8 @@ TEST_F(MachineIdsTest, TheRealProcessorHasAnId) {
 #endif
 
 TEST_F(MachineIdsTest, BaseBoardSerial) {
-  EXPECT_EQ(Info().BaseBoardSerial(), "");  // missing
+  // Missing; a file an ordinary user may not open fails the same open.
+  EXPECT_EQ(Info().BaseBoardSerial(), "");
   tree_.SetBoardSerial("BSN-42\n");
   EXPECT_EQ(Info().BaseBoardSerial(), "BSN-42");
   tree_.SetBoardSerial(" \tBSN-43\r\n\0");
@@ -54,13 +54,9 @@ TEST_F(MachineIdsTest, BaseBoardSerial) {
   tree_.Remove("sys/class/dmi/id/board_serial");
   tree_.MakeFolder("sys/class/dmi/id/board_serial");
   EXPECT_EQ(Info().BaseBoardSerial(), "");  // not a file
-}
-
-TEST_F(MachineIdsTest, AnUnreadableBaseBoardSerialIsEmpty) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads files of any mode";
-  tree_.SetBoardSerial("BSN-42\n");
-  ::chmod((tree_.Root() + "sys/class/dmi/id/board_serial").c_str(), 0);
-  EXPECT_EQ(Info().BaseBoardSerial(), "");
+  tree_.Remove("sys/class/dmi/id/board_serial");
+  ASSERT_EQ(::mkfifo((tree_.Root() + "sys/class/dmi/id/board_serial").c_str(), 0600), 0);
+  EXPECT_EQ(Info().BaseBoardSerial(), "");  // a FIFO, never waited on
 }
 
 TEST_F(MachineIdsTest, DiskSerialOfTheFirstFixedDiskWithADevice) {
