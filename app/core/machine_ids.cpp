@@ -19,6 +19,8 @@
 #include <set>
 #include <system_error>
 
+#include "platform/fs/atomic_file.h"
+
 namespace morvex {
 namespace {
 
@@ -30,28 +32,7 @@ constexpr unsigned long kLoopbackFlag = 0x8;  // IFF_LOOPBACK
 
 // The first kMaxAttributeBytes of a regular file; nothing when it cannot be read.
 std::optional<std::string> ReadAttribute(const std::string& path) noexcept {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string bytes(kMaxAttributeBytes, '\0');
-  std::size_t used = 0;
-  while (used < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(used);
-  return bytes;
+  return ReadFilePrefix(path, kMaxAttributeBytes);
 }
 
 bool IsBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7F; }

@@ -148,18 +148,6 @@ void WriteGbkText(const FieldDesc& field, std::uint8_t* record, std::string_view
   }
 }
 
-// Holds a grid in update mode for the length of a scope.
-class UpdateScope {
- public:
-  explicit UpdateScope(GridModel& grid) : grid_(grid) { grid_.BeginUpdate(); }
-  ~UpdateScope() { grid_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  GridModel& grid_;
-};
-
 }  // namespace
 
 // Marks the binding busy with its own grid for the length of a scope.
@@ -252,7 +240,7 @@ void TDataControl::ApplyGridColumns(const IniFile& ini, bool configMode, bool te
   const std::string section(view_->grid);
   const int n = grid.ColumnCount();
   BusyScope busy(*this);
-  UpdateScope update(grid);
+  GridUpdateScope update(grid);
 
   // Order stably by (_Order, 100 when outside 0 to 99; current position).
   std::vector<std::pair<int, int>> order;  // (_Order, current position)
@@ -379,7 +367,7 @@ void TDataControl::FillFromList() {
   if (grid_ == nullptr) return;
   GridModel& grid = *grid_;
   BusyScope busy(*this);
-  UpdateScope update(grid);
+  GridUpdateScope update(grid);
   grid.Clear();
   if (list_ == nullptr) return;
   const std::vector<ColumnRole> roles = ColumnRoles();
@@ -754,7 +742,7 @@ void TDataControl::DeleteAllRows() {
   if (ShowYesNoMsg("确定删除全部数据吗？", "确认删除") != kIdYes) return;
   {
     BusyScope busy(*this);
-    UpdateScope update(*grid_);
+    GridUpdateScope update(*grid_);
     std::vector<int> remove;
     for (int r = 0; r < grid_->RowCount(); ++r) {
       const std::int32_t code = DeleteCode(r);

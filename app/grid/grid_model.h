@@ -311,6 +311,18 @@ class GridModel {
   std::vector<GridModelListener*> listeners_;
 };
 
+// Holds a grid in update mode for the length of a scope, however the scope is left.
+class GridUpdateScope {
+ public:
+  explicit GridUpdateScope(GridModel& grid) : grid_(grid) { grid_.BeginUpdate(); }
+  ~GridUpdateScope() { grid_.EndUpdate(); }
+  GridUpdateScope(const GridUpdateScope&) = delete;
+  GridUpdateScope& operator=(const GridUpdateScope&) = delete;
+
+ private:
+  GridModel& grid_;
+};
+
 // The kind of column that shows a field of kind `field.kind`.
 ColumnKind KindOfField(const FieldDesc& field);
 

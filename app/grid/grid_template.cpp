@@ -109,46 +109,14 @@ int RowKeyColumn(const GridModel& grid) {
   return -1;
 }
 
-// Ends an update however the block is left.
-class UpdateScope {
- public:
-  explicit UpdateScope(GridModel& grid) : grid_(grid) { grid_.BeginUpdate(); }
-  ~UpdateScope() { grid_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  GridModel& grid_;
-};
-
+// The bytes of a template file, nothing when it cannot be read or holds more than a
+// template may; `missing` tells a file that is not there.
 std::optional<std::string> ReadCapped(const std::string& path, bool& missing) {
-  missing = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    missing = errno == ENOENT || errno == ENOTDIR;
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<unsigned long long>(st.st_size) > kGridTemplateMaxBytes) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  // One byte more than the limit tells a file that grew since fstat.
-  std::string bytes(kGridTemplateMaxBytes + 1, '\0');
-  std::size_t used = 0;
-  while (used < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(used);
+  int openError = 0;
+  // One byte more than the limit tells a file that is too long.
+  std::optional<std::string> bytes = ReadFilePrefix(path, kGridTemplateMaxBytes + 1, &openError);
+  missing = openError == ENOENT || openError == ENOTDIR;
+  if (bytes && bytes->size() > kGridTemplateMaxBytes) return std::nullopt;
   return bytes;
 }
 
@@ -228,7 +196,7 @@ GridTemplateStatus ReadGridTemplate(std::string_view bytes, GridModel& grid) {
     }
   }
 
-  UpdateScope update(grid);
+  GridUpdateScope update(grid);
   grid.Clear();
   grid.InsertRows(0, static_cast<int>(rowCount));
   for (std::size_t r = 0; r < rowCount; ++r)

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "platform/error.h"
@@ -336,6 +337,53 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  return bytes;
+}
+
+std::optional<std::string> ReadFilePrefix(const std::string& path, std::size_t maxBytes,
+                                          int* openError) noexcept {
+  if (openError != nullptr) *openError = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (openError != nullptr) *openError = errno;
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes;
+  try {
+    const auto size = static_cast<unsigned long long>(st.st_size);
+    bytes.emplace(static_cast<std::size_t>(std::min<unsigned long long>(size, maxBytes)), '\0');
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes->size()) {
+      if (used >= maxBytes) break;
+      // The file grew since fstat: read on, up to the limit.
+      try {
+        bytes->resize(std::min(maxBytes, used + 65536));
+      } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return std::nullopt;
+      }
+    }
+    const ssize_t n = ::read(fd, bytes->data() + used, bytes->size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes->resize(used);
   return bytes;
 }
 

@@ -98,6 +98,14 @@ class AtomicFileWriter {
 // regular file (a folder, a FIFO, a device) or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
+// Reads at most `maxBytes` bytes from the start of the regular file `path`; the open
+// does not block, so a FIFO at the path cannot hang the reader. Returns nothing when the
+// file cannot be opened or read or is not a regular file; `openError`, when given, then
+// holds the errno of a failed open (ENOENT for a missing file), else 0. A caller that
+// must tell a file longer than its limit asks for one byte more than the limit.
+std::optional<std::string> ReadFilePrefix(const std::string& path, std::size_t maxBytes,
+                                          int* openError = nullptr) noexcept;
+
 namespace testing {
 // Makes every following WriteFileAtomic call (and AtomicFileWriter) fail with EIO once it has written
 // `bytes` bytes (or the whole text, if shorter) of its temporary file; nothing

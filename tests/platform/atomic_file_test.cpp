@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "platform/error.h"
@@ -95,6 +97,29 @@ TEST(AtomicFileTest, ReadFileBytes) {
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
   WriteBytes(dir / "big", big);
   EXPECT_EQ(ReadFileBytes(dir / "big"), big);
+}
+
+TEST(AtomicFileTest, ReadFilePrefix) {
+  TempDir dir;
+  int error = -1;
+  EXPECT_FALSE(ReadFilePrefix(dir / "missing", 10, &error).has_value());
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(ReadFilePrefix(dir.path(), 10, &error).has_value());  // a folder
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadFilePrefix(dir / "fifo", 10, &error).has_value());  // and no hang
+  EXPECT_EQ(error, 0);
+  std::string big(3 * 65536 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  WriteBytes(dir / "big", big);
+  EXPECT_EQ(ReadFilePrefix(dir / "big", 5), big.substr(0, 5));
+  EXPECT_EQ(ReadFilePrefix(dir / "big", big.size()), big);
+  EXPECT_EQ(ReadFilePrefix(dir / "big", big.size() + 1), big);
+  WriteBytes(dir / "empty", "");
+  EXPECT_EQ(ReadFilePrefix(dir / "empty", 10), "");
+  // A file whose size the kernel does not know ahead (as /proc's) is read to the limit.
+  EXPECT_EQ(ReadFilePrefix("/proc/self/status", 4)->substr(0, 4), "Name");
+  EXPECT_GT(ReadFilePrefix("/proc/self/status", 1 << 20)->size(), 100u);
 }
 
 }  // namespace
