@@ -42,17 +42,22 @@ bool ReadNeedTbh() {
   return IniFile(folder + "Config.ini").ReadBool("Other", "NeedTbh", false);
 }
 
+void PackProjectFolder(const std::string& zipName, const std::string& folder, bool needTbh,
+                       const std::string& password) {
+  const std::vector<std::string> members = PackageMembers(needTbh);
+  AtomicZipFile file(zipName);
+  ZipWriter writer(file, kPackageSignatures, password);
+  for (const std::string& member : members) {
+    const std::string path = WithSlash(folder) + member;
+    if (IsRegularFile(path)) writer.AddFile(member, path);
+  }
+  writer.Finish();
+  file.Commit();
+}
+
 bool PackProject(const std::string& zipName, const std::string& password) {
   try {
-    const std::vector<std::string> members = PackageMembers(ReadNeedTbh());
-    AtomicZipFile file(zipName);
-    ZipWriter writer(file, kPackageSignatures, password);
-    for (const std::string& member : members) {
-      const std::string path = g_TempDir + member;
-      if (IsRegularFile(path)) writer.AddFile(member, path);
-    }
-    writer.Finish();
-    file.Commit();
+    PackProjectFolder(zipName, g_TempDir, ReadNeedTbh(), password);
     return true;
   } catch (const std::exception&) {
     return false;

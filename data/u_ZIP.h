@@ -30,6 +30,13 @@ bool ReadNeedTbh();
 // (a missing folder, a member of 4 GiB or more, a failed write).
 bool PackProject(const std::string& zipName, const std::string& password);
 
+// PackProject from the working folder `folder` (ending with "/") with the members of
+// PackageMembers(needTbh), for callers that report failures themselves: throws
+// morvex::Error (or another std::exception) naming the cause, and the package is then
+// unchanged.
+void PackProjectFolder(const std::string& zipName, const std::string& folder, bool needTbh,
+                       const std::string& password);
+
 // Extracts every entry of the package `zipName` into `destDir`, replacing existing
 // files and recreating stored folders inside it; `destDir` is created when missing
 // and there is something to write. True exactly when the package has entries and
