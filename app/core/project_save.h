@@ -14,19 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/fee_page.h"
 #include "data/check_progress.h"
 
 namespace morvex {
 
 class GridModel;
-
-// The fee-rate choices of the fee page (the three combo boxes' texts), kept in
-// "FLSZ.ini" [费率设置] under "工程性质", "工程类别" and "施工地区".
-struct FeeSelections {
-  std::string nature;    // 工程性质 (cbbgcxz)
-  std::string category;  // 工程类别 (cbbgclb)
-  std::string region;    // 施工地区 (cbbgcdq)
-};
 
 // Everything SaveProject needs of the open project.
 struct ProjectSaveInput {
@@ -60,7 +53,8 @@ struct ProjectSaveInput {
   // the notes documents' RTF.
   std::string tenderNotes;
   std::string bidNotes;
-  // The fee-rate choices written into "FLSZ.ini".
+  // The fee-rate choices written into "FLSZ.ini" [费率设置] as "工程性质", "工程类别" and
+  // "施工地区" (FeePage::Selections()).
   FeeSelections fees;
   // Gives the bytes of "ATemp.arr" when the save reaches that file: for the controller,
   // MakeStoredAttributes (which makes the password digests and the machine identifiers)
