@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QSplitter>
+#include <QStackedWidget>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,13 +40,32 @@ std::vector<Named> GoldenList() {
   return list;
 }
 
+// The children of `object` in tree order, except that the pages of a page stack and the
+// widgets of a splitter come first, in their order: showing a page raises it among its
+// siblings, and a stack lowers every page it takes.
+std::vector<const QObject*> ChildrenInOrder(const QObject& object) {
+  std::vector<const QObject*> ordered;
+  if (const auto* stack = qobject_cast<const QStackedWidget*>(&object))
+    for (int i = 0; i < stack->count(); ++i) ordered.push_back(stack->widget(i));
+  if (const auto* splitter = qobject_cast<const QSplitter*>(&object))
+    for (int i = 0; i < splitter->count(); ++i) ordered.push_back(splitter->widget(i));
+  for (const QObject* child : object.children())
+    if (std::find(ordered.begin(), ordered.end(), child) == ordered.end()) ordered.push_back(child);
+  return ordered;
+}
+
+// Qt's own parts that carry a name of Qt's: a tab bar's scroll buttons.
+bool IsQtPart(const std::string& name) {
+  return name.starts_with("qt_") || name == "ScrollLeftButton" || name == "ScrollRightButton";
+}
+
 // Appends, in tree order, `object` under `parent` (the name of its nearest named
 // ancestor, "-" for none) when it has a name, then the objects below it. Qt's own parts
 // ("qt_scrollarea_viewport" ...) and objects without a name are passed through; an item
 // view's columns follow the view.
 void Visit(const QObject& object, const std::string& parent, std::vector<Named>& out) {
   const std::string name = object.objectName().toStdString();
-  const bool named = !name.empty() && !name.starts_with("qt_");
+  const bool named = !name.empty() && !IsQtPart(name);
   if (named) {
     out.emplace_back(parent, name);
     if (const auto* view = qobject_cast<const QAbstractItemView*>(&object)) {
@@ -55,7 +77,7 @@ void Visit(const QObject& object, const std::string& parent, std::vector<Named>&
       }
     }
   }
-  for (const QObject* child : object.children()) Visit(*child, named ? name : parent, out);
+  for (const QObject* child : ChildrenInOrder(object)) Visit(*child, named ? name : parent, out);
 }
 
 class ObjectNamesTest : public testsupport::ScriptedUiTest {
@@ -64,17 +86,16 @@ class ObjectNamesTest : public testsupport::ScriptedUiTest {
   testsupport::TempDir dir_;
 };
 
-// Every window of the registry, walked: exactly the golden list, in its order, each
-// name once under its parent.
+// Every window of the registry's walked entries, each once: exactly the golden list, in
+// its order, each name once under its parent.
 TEST_F(ObjectNamesTest, WindowsHoldTheGoldenNames) {
   std::vector<Named> walked;
   for (const screenshots::WindowEntry& entry : screenshots::Windows()) {
+    if (!entry.walked) continue;
     SCOPED_TRACE(std::string(entry.name));
     screenshots::ShotSet shots;
     entry.make({MORVEX_PROGRAM_DIR, dir_.path(), true}, shots);
-    for (const screenshots::ShotSet::Shot& shot : shots.Shots()) {
-      Visit(*shot.window, "-", walked);
-    }
+    for (const QWidget* window : shots.Windows()) Visit(*window, "-", walked);
   }
   const std::vector<Named> golden = GoldenList();
   std::map<Named, int> count;

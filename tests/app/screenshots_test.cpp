@@ -1,5 +1,5 @@
-// morvex-screenshots run as a person runs it: into a fresh folder, one picture of every
-// grid per side, each a PNG that QImage reads.
+// morvex-screenshots run as a person runs it: into a fresh folder, per side one picture
+// of every grid and of four pages of the project window, each a PNG that QImage reads.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,7 +15,7 @@
 namespace morvex {
 namespace {
 
-TEST(Screenshots, OnePictureOfEveryGridPerSide) {
+TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
   testsupport::TempDir dir;
   const std::string out = dir / "shots";
   const testsupport::CommandResult run = testsupport::RunShell(
@@ -23,9 +23,12 @@ TEST(Screenshots, OnePictureOfEveryGridPerSide) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   std::set<std::string> expected;
-  for (const DataView& view : DataViews())
-    for (const char* side : {"tender-", "bid-"}) expected.insert(side + std::string(view.grid) + ".png");
-  ASSERT_EQ(expected.size(), 56u);
+  for (const char* side : {"tender-", "bid-"}) {
+    for (const DataView& view : DataViews()) expected.insert(side + std::string(view.grid) + ".png");
+    for (const char* page : {"CxTSjbxx", "CxTSflsz", "CxTSfbfxjzgc", "CxTSzbsm"})
+      expected.insert(side + std::string("project-") + page + ".png");
+  }
+  ASSERT_EQ(expected.size(), 64u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

@@ -58,6 +58,7 @@ void RenderSide(const std::string& out, const std::string& workDir, bool tenderS
     ShotSet shots;
     entry.make(context, shots);
     for (const ShotSet::Shot& shot : shots.Shots()) {
+      if (shot.prepare) shot.prepare();
       shot.window->ensurePolished();
       const std::string file = out + side + shot.name + ".png";
       if (!shot.window->grab().save(QString::fromStdString(file), "PNG"))

@@ -4,21 +4,30 @@
 #include <array>
 
 #include "tools/screenshots/grid_windows.h"
+#include "tools/screenshots/project_windows.h"
 
 namespace morvex::screenshots {
 
 ShotSet::~ShotSet() {
   shots_.clear();
+  windows_.clear();
   while (!kept_.empty()) kept_.pop_back();  // the last kept first: it may refer to the earlier
 }
 
-void ShotSet::Add(std::string name, std::unique_ptr<QWidget> window) {
-  shots_.push_back({std::move(name), std::move(window)});
+void ShotSet::AddPicture(std::string name, QWidget& window, std::function<void()> prepare) {
+  shots_.push_back({std::move(name), &window, std::move(prepare)});
+}
+
+std::vector<QWidget*> ShotSet::Windows() const {
+  std::vector<QWidget*> windows;
+  for (const auto& window : windows_) windows.push_back(window.get());
+  return windows;
 }
 
 std::span<const WindowEntry> Windows() {
   static constexpr std::array kWindows = {
-      WindowEntry{"grids", &MakeGridWindows},
+      WindowEntry{"grids", &MakeGridWindows, false},
+      WindowEntry{"project", &MakeProjectWindows},
   };
   return kWindows;
 }

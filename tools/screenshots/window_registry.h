@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,12 +27,16 @@ struct ShotContext {
   bool tenderSide = true;  // the side the windows are made for
 };
 
-// The windows an entry made, with whatever they show, kept alive until rendered.
+// The windows an entry made, with whatever they show, kept alive until rendered, and
+// the pictures to take of them: one window may be taken several times, set up anew
+// before each picture (another page shown).
 class ShotSet {
  public:
   struct Shot {
     std::string name;  // the file is "<side>-" + name + ".png"
-    std::unique_ptr<QWidget> window;
+    QWidget* window;   // one of the set's windows
+    // Sets the window up for this picture (shows a page); may be empty.
+    std::function<void()> prepare;
   };
 
   ShotSet() = default;
@@ -47,13 +52,25 @@ class ShotSet {
     kept_.emplace_back(std::shared_ptr<T>(std::move(object)));
     return kept;
   }
-  // Adds a top-level window to render at its current size.
-  void Add(std::string name, std::unique_ptr<QWidget> window);
+  // Adds a top-level window and its first picture, taken at the window's current size
+  // after `prepare` ran; returns the window.
+  template <class W>
+  W& Add(std::string name, std::unique_ptr<W> window, std::function<void()> prepare = {}) {
+    W& added = *window;
+    windows_.push_back(std::move(window));
+    AddPicture(std::move(name), added, std::move(prepare));
+    return added;
+  }
+  // Adds another picture of a window added before.
+  void AddPicture(std::string name, QWidget& window, std::function<void()> prepare);
 
   const std::vector<Shot>& Shots() const { return shots_; }
+  // The windows, each once, in the order they were added.
+  std::vector<QWidget*> Windows() const;
 
  private:
   std::vector<std::shared_ptr<void>> kept_;  // declared first: freed after the windows
+  std::vector<std::unique_ptr<QWidget>> windows_;
   std::vector<Shot> shots_;
 };
 
@@ -61,6 +78,9 @@ class ShotSet {
 struct WindowEntry {
   std::string_view name;  // for messages: "grids"
   void (*make)(const ShotContext& context, ShotSet& shots);
+  // False when the component names of these windows stand in another entry's windows
+  // too (the grids in the project window), which the check of the golden list walks.
+  bool walked = true;
 };
 
 // Every kind of window, in the order they are rendered and walked.

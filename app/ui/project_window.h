@@ -1,0 +1,103 @@
+// The project window's widgets: its pages, the 28 grids, the two notes editors and the
+// fee-rate choices, over the models of one open project.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/core/project_view.h"
+
+class QComboBox;
+class QStackedWidget;
+class QTabWidget;
+class QTextEdit;
+
+namespace morvex {
+
+class GridView;
+class NotesDocument;
+class ProjectGrids;
+struct ProjectPageDesign;  // what one page shows (project_window.cpp)
+
+// The window "frmChild" that shows one project. It holds no rules: the grids, their
+// bindings and the notes documents are the project's, and every change a person makes
+// goes to them.
+//
+//   - `CxPCMain`, a page stack without tabs, holds the pages "招标说明" (`CxTSzbsm`),
+//     "填表须知" (`CxTStbsm`), "基本信息" (`CxTSjbxx`), "费率设置" (`CxTSflsz`), "分类分项"
+//     (`CxTSfbfx`), "措施项目" (`CxTCSXM`), "其他项目" (`CxTSqtxm`), "零星工作" (`CxTSlxxm`),
+//     "工程汇总" (`CxTSgchz`), "工料分析" (`CxTSrcj`) and "风水电" (`CxTSFB`) in this
+//     order, each page's caption its window title; "分类分项", "工料分析" and "风水电"
+//     hold the tab pages of `CxPCfbfx`, `CxPCrcj` and `CxPCXZ`.
+//   - Every grid is a GridView named after its grid. A bill page ("建筑工程",
+//     "机电设备及安装工程", "金属结构及安装工程", "措施项目") splits its bill grid, above,
+//     from the tabs "定额含量" and "定额取费" of its two detail grids.
+//   - The notes editors `redtZMain` and `redtTMain` edit the project's documents of
+//     "招标说明" and "填表须知".
+//   - "费率设置" shows the choices "工程性质：" (`cbbgcxz`), "工程类别：" (`cbbgclb`) and
+//     "计税施工地区：" (`cbbgcdq`) above `DataViewflsz`: a person picks an item of a
+//     list and cannot type.
+class ProjectWindow : public QWidget, public IProjectView {
+  Q_OBJECT
+ public:
+  // A window over the grids of `grids` (bound, set up and filled by their owner) and
+  // the notes `tenderNotes` ("招标说明") and `bidNotes` ("填表须知"). All three must
+  // outlive the window.
+  ProjectWindow(ProjectGrids& grids, NotesDocument& tenderNotes, NotesDocument& bidNotes,
+                QWidget* parent = nullptr);
+  // Frees the widgets before anything else goes: the views let go of their grids.
+  ~ProjectWindow() override;
+
+  // ---- IProjectView -----------------------------------------------------------------
+  void ShowPage(const std::string& page, const std::string& inner) override;
+  std::string ActivePageCaption() const override;
+  // Also shows the pages and tabs the grid stands on.
+  void FocusGrid(const std::string& grid) override;
+  // There is no navigation tree yet: nothing happens.
+  void SelectNavNode(const std::string& caption) override;
+  void SetNotesReadOnly(bool readOnly) override;
+  // commitPendingEdit of every grid view, in data-view order, up to the first that
+  // refuses its text.
+  bool CommitPendingEdits() override;
+
+  // ---- the widgets ------------------------------------------------------------------
+
+  // The view of a grid name ("DataViewJZGC", compared exactly); nullptr for a name
+  // that is no grid's.
+  GridView* View(std::string_view grid) const;
+  QStackedWidget& Pages() const { return *pages_; }
+  QTextEdit& TenderNotesEditor() const { return *tenderNotes_; }
+  QTextEdit& BidNotesEditor() const { return *bidNotes_; }
+  QComboBox& NatureBox() const { return *nature_; }
+  QComboBox& CategoryBox() const { return *category_; }
+  QComboBox& RegionBox() const { return *region_; }
+
+  // What closing the window asks first: a query that returns false keeps the window
+  // open. Without one the window closes.
+  void SetCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Makes the page `design` with what it shows.
+  QWidget* MakePage(const ProjectPageDesign& design, ProjectGrids& grids);
+  GridView* MakeView(std::string_view grid, ProjectGrids& grids, QWidget* parent);
+  void MakeFeePage(QWidget* page, ProjectGrids& grids);
+  QTextEdit* MakeNotesEditor(const char* name, QWidget* page);
+
+  QStackedWidget* pages_ = nullptr;
+  QTextEdit* tenderNotes_ = nullptr;
+  QTextEdit* bidNotes_ = nullptr;
+  QComboBox* nature_ = nullptr;
+  QComboBox* category_ = nullptr;
+  QComboBox* region_ = nullptr;
+  std::map<std::string, GridView*, std::less<>> views_;
+  std::function<bool()> closeQuery_;
+};
+
+}  // namespace morvex
