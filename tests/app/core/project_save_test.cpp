@@ -265,9 +265,12 @@ TEST_F(ProjectSaveTest, WritesExactlyTheProjectFilesAndPacksThem) {
     EXPECT_EQ(working.at("ATemp.arr"), EncodeAttributesFile(attributes_));
     EXPECT_EQ(working.at("FLSZ.ini"),
               ToGbk("[费率设置]\r\n工程性质=枢纽工程\r\n工程类别=一类工程\r\n施工地区=市区\r\n"));
-    if (c.files.count("Config.ini"))
+    if (c.files.count("Config.ini")) {
       EXPECT_EQ(working.at("Config.ini"), c.tenderSide ? programConfig_ : tenderCopy);
-    if (c.zbXml) EXPECT_EQ(working.at("ZB.xml"), zbXml);
+    }
+    if (c.zbXml) {
+      EXPECT_EQ(working.at("ZB.xml"), zbXml);
+    }
 
     // Info-ZIP reads the package once it has the standard signatures.
     std::string patched = ReadBytes(g_ProjectDir + "ATemp.vip");
