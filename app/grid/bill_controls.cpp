@@ -107,8 +107,11 @@ void TFBFXDataControl::BindGrid(GridModel& grid, const IniFile& ini) {
 
 void TFBFXDataControl::LoadToGrid() { FillFromList(); }
 
-bool TFBFXDataControl::ValidateForSave() {
-  return TDataControl::ValidateForSave() && content_.ValidateForSave() && charge_.ValidateForSave();
+std::string TFBFXDataControl::SaveProblem() const {
+  std::string problem = TDataControl::SaveProblem();
+  if (problem.empty()) problem = content_.SaveProblem();
+  if (problem.empty()) problem = charge_.SaveProblem();
+  return problem;
 }
 
 bool TFBFXDataControl::SaveFromGrid() {

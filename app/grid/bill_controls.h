@@ -111,7 +111,7 @@ class TFBFXDataControl : public TDataControl, private GridModelListener {
   void LoadToGrid() override;
   bool SaveFromGrid() override;
   // Also checks the attached detail grids.
-  bool ValidateForSave() override;
+  std::string SaveProblem() const override;
   // The focus moved to `row` (-1: none, which changes nothing): attaches its copies,
   // made from its bill item (checked by CheckListUnchanged) or empty for a row made in
   // the grid, and loads both detail grids.

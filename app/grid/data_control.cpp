@@ -606,8 +606,8 @@ std::string TDataControl::CellProblem(int row, int column, const ColumnRole& rol
   return TextProblem(row, column, role, grid_->CellText(row, column));
 }
 
-bool TDataControl::ValidateForSave() {
-  if (grid_ == nullptr || list_ == nullptr) return true;
+std::string TDataControl::SaveProblem() const {
+  if (grid_ == nullptr || list_ == nullptr) return {};
   const std::vector<ColumnRole> roles = ColumnRoles();
   for (int r = 0; r < grid_->RowCount(); ++r) {
     const bool made = grid_->RowItem(r) == nullptr;
@@ -615,14 +615,18 @@ bool TDataControl::ValidateForSave() {
     for (std::size_t c = 0; c < roles.size(); ++c) {
       const int column = static_cast<int>(c);
       if (!roles[c].Bound() || !(made || grid_->IsCellChanged(r, column))) continue;
-      const std::string problem = CellProblem(r, column, roles[c]);
-      if (!problem.empty()) {
-        ShowInfoMsg(problem, "提示");
-        return false;
-      }
+      std::string problem = CellProblem(r, column, roles[c]);
+      if (!problem.empty()) return problem;
     }
   }
-  return true;
+  return {};
+}
+
+bool TDataControl::ValidateForSave() const {
+  const std::string problem = SaveProblem();
+  if (problem.empty()) return true;
+  ShowInfoMsg(problem, "提示");
+  return false;
 }
 
 // ---- editing ----------------------------------------------------------------------

@@ -112,9 +112,11 @@ class TDataControl {
 
   // Checks, without changing anything, that every cell a store would write reads as its
   // field's kind (the rules of EditCell): every changed cell of a bound column and every
-  // bound cell of a row made in the grid, in row order. Shows the message of the first
-  // that does not and returns false.
-  virtual bool ValidateForSave();
+  // bound cell of a row made in the grid, in row order. Gives the message of the first
+  // that does not, empty when all do.
+  virtual std::string SaveProblem() const;
+  // Shows SaveProblem's message (caption "提示") and returns false when there is one.
+  bool ValidateForSave() const;
   // Throws std::logic_error("表格[" + grid + "]的数据表已在表格之外被更改，须先重新载入表格")
   // when the list gained, lost or reordered items since the grid was bound, last filled
   // or stored: the rows then no longer stand for the list's items, and code that

@@ -8,6 +8,7 @@
 #include "app/grid/bill_controls.h"
 #include "app/grid/plain_controls.h"
 #include "data/mx_database.h"
+#include "data/ut_Pubfun.h"
 
 namespace morvex {
 namespace {
@@ -135,11 +136,16 @@ void ProjectGrids::ReloadAll() {
   for (TDataControl* b : MainBindings()) b->LoadToGrid();
 }
 
-bool ProjectGrids::StoreAll() {
+bool ProjectGrids::StoreAll(std::string* problem) {
   const std::vector<TDataControl*> main = MainBindings();
   for (TDataControl* b : main) b->CheckListUnchanged();
-  for (TDataControl* b : main)
-    if (!b->ValidateForSave()) return false;
+  for (TDataControl* b : main) {
+    std::string found = b->SaveProblem();
+    if (found.empty()) continue;
+    ShowInfoMsg(found, "提示");
+    if (problem != nullptr) *problem = std::move(found);
+    return false;
+  }
   for (TDataControl* b : main) b->SaveFromGrid();
   return true;
 }

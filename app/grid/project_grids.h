@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,9 +44,10 @@ class ProjectGrids {
   void ReloadAll();
   // Stores the 20 main grids in the same order, all or nothing: first every binding is
   // checked against its list (CheckListUnchanged, which throws), then every grid is
-  // checked (ValidateForSave); the first bad cell gives its message and false with no
-  // list changed. Then each grid is stored.
-  bool StoreAll();
+  // checked (SaveProblem); the first bad cell's message is shown (caption "提示") and,
+  // when `problem` is given, put there, and the result is false with no list changed.
+  // Then each grid is stored.
+  bool StoreAll(std::string* problem = nullptr);
 
  private:
   struct Entry {

@@ -93,9 +93,11 @@ TEST_F(GridTest, ABadCellStopsTheStoreOfEveryGrid) {
   jbxx.SetCellText(0, jbxx.FindColumnByName("CxTLCName"), "renamed");  // stored only with the rest
   GridModel& bills = *p.grids.Model("DataViewJZGC");
   bills.SetCellText(1, bills.FindColumnByName("CxTLCJzgc_Rate"), "abc");
-  EXPECT_FALSE(p.grids.StoreAll());
+  std::string problem;
+  EXPECT_FALSE(p.grids.StoreAll(&problem));
   EXPECT_EQ(Shown(),
             std::vector<std::string>{"提示|[建筑工程]第2行[建安单价]：“abc”不是有效的数值"});
+  EXPECT_EQ(problem, "[建筑工程]第2行[建安单价]：“abc”不是有效的数值");
   p.db.SaveAll();
   ExpectSameButTheCounter(saved, ReadBytes(file), 22, "after the refused store");
 
