@@ -17,18 +17,6 @@ constexpr std::string_view kIdCaption = "费率ID";
 // the same caption.
 constexpr std::string_view kFeeSections[] = {"管理费", "规费", "利润"};
 
-// Holds the grid in update mode for a scope: the views hear one reset.
-class UpdateScope {
- public:
-  explicit UpdateScope(GridModel& grid) : grid_(grid) { grid_.BeginUpdate(); }
-  ~UpdateScope() { grid_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  GridModel& grid_;
-};
-
 }  // namespace
 
 FeePage::FeePage(GridModel& grid, std::string settingsFile, std::string selectionsFile)
@@ -62,7 +50,7 @@ void FeePage::FillFeeSelections(bool restore) {
   append(categoryItems_, "工程类别");
   append(regionItems_, "计税施工地区");
   {
-    const UpdateScope update(grid_);
+    const GridUpdateScope update(grid_);
     for (std::string_view section : kFeeSections) FillColumn(settings, section, section);
   }
   if (restore) {
@@ -79,7 +67,7 @@ void FeePage::PickNature(std::string_view text) {
   selections_.nature = text;
   if (!text.empty()) {
     const IniFile settings(settingsFile_);
-    const UpdateScope update(grid_);
+    const GridUpdateScope update(grid_);
     FillColumn(settings, selections_.nature + "(上)", "措施费（上限）");
     FillColumn(settings, selections_.nature + "(下)", "措施费（下限）");
   }
@@ -97,7 +85,7 @@ void FeePage::PickRegion(std::string_view text) {
   selections_.region = text;
   if (!text.empty()) {
     const IniFile settings(settingsFile_);
-    const UpdateScope update(grid_);
+    const GridUpdateScope update(grid_);
     FillColumn(settings, selections_.region, "税金");
   }
   Changed();

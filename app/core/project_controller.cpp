@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/core/attributes_file.h"
+#include "app/core/project_save.h"
 #include "app/core/project_view.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/grid_template.h"
@@ -94,6 +96,7 @@ void EmptyWorkingFolder() {
 ProjectController::ProjectController(const ProjectSetup& setup)
     : attributes_(*setup.attributes),
       menuCallback_(setup.menuCallback),
+      machineInfo_(setup.machineInfo != nullptr ? *setup.machineInfo : ownMachineInfo_),
       caption_(setup.attributes->ProjectName) {}
 
 ProjectController::~ProjectController() = default;
@@ -278,14 +281,34 @@ void ProjectController::SetZYCLEvaluateItems(const std::string& uid, bool flag) 
 // ---- saving and closing -----------------------------------------------------------------
 
 bool ProjectController::SaveProject() {
-  // Wired to the save of the working folder and the package once that lands.
-  return false;
+  ProjectSaveInput input;
+  input.workingFolder = g_TempDir;
+  input.packageFile = g_ProjectDir + "ATemp.vip";
+  input.programConfig = g_AppPath + "Config.ini";
+  input.tenderSide = TenderSide();
+  if (view_ != nullptr) input.commitEdits = [this] { return view_->CommitPendingEdits(); };
+  input.basicInfo = grids_->Model("DataViewjbxx");
+  input.storeGrids = [this] { return grids_->StoreAll(); };
+  input.saveTables = [this](const TCheckProgressEvent& progress) { database_->SaveAll(progress); };
+  input.tenderNotes = tenderNotes_.save();
+  input.bidNotes = bidNotes_.save();
+  input.fees = fees_->Selections();
+  AttributesFileTexts written;
+  input.attributes = [&] {
+    written = MakeStoredAttributes(attributes_, {TenderSide(), g_HDOnly, g_ConfigMode}, machineInfo_);
+    return EncodeAttributesFile(written);
+  };
+  if (!morvex::SaveProject(input)) return false;
+  TakeWrittenAttributes(written, attributes_);
+  return true;
 }
 
-bool ProjectController::CopyPackageTo(const std::string& /*target*/) { return false; }
+bool ProjectController::CopyPackageTo(const std::string& target) {
+  return morvex::CopyPackageTo(g_ProjectDir + "ATemp.vip", target);
+}
 
 bool ProjectController::CloseQuery() {
-  if (CurrentEventMode() == EventMode::kExcludeUserInput || g_Busy) return false;
+  if (CurrentEventMode() == EventMode::kExcludeUserInput || SaveUnderWay() || g_Busy) return false;
   const int answer = ShowYesNoCancelMsg("是否保存 [" + caption_ + "] 工程？", kCaption);
   if (answer == kIdCancel) return false;
   if (answer == kIdYes) {

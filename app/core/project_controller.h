@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/core/fee_page.h"
+#include "app/core/machine_ids.h"
 #include "app/core/menu_side.h"
 #include "app/grid/project_grids.h"
 #include "data/ut_Global.h"
@@ -37,6 +38,9 @@ struct ProjectSetup {
   // Told (0, side) when the window closes, so that the main window shows its initial
   // menus again; may be empty.
   std::function<void(int state, MenuSide side)> menuCallback;
+  // Where a bid-side save reads the machine identifiers; nullptr: this computer's
+  // (SysMachineInfo). Not owned.
+  const IMachineInfoSource* machineInfo = nullptr;
 };
 
 class ProjectController final : public IChildD {
@@ -76,14 +80,19 @@ class ProjectController final : public IChildD {
 
   // ---- saving and closing -------------------------------------------------------------
 
-  // Writes the whole project into the working folder and packs it into "ATemp.vip";
-  // true only when everything was written and packed.
+  // Writes the whole project into the working folder and packs it into "ATemp.vip"
+  // (project_save.h): the grids with the editors still open, the notes, the fee choices
+  // and "ATemp.arr". True only when everything was written and packed; only then does the
+  // record take the stored password texts and the machine identifiers written. False
+  // after the message of a required row left empty, a cell that cannot be stored or a
+  // failed write, with the working folder and the package as they were.
   bool SaveProject();
-  // Copies the package "ATemp.vip" to `target` and deletes it; false after a message.
+  // Copies the package "我的工程/ATemp.vip" to `target` and deletes it (project_save.h);
+  // false after a message, both files unchanged.
   bool CopyPackageTo(const std::string& target);
 
   // The window is asked to close. Refused silently (false) while an event pump excludes
-  // user input (a check run, a repair, a save) or g_Busy is set. Otherwise asks
+  // user input (a check run, a repair), a save is under way or g_Busy is set. Otherwise asks
   // "是否保存 [" + caption + "] 工程？": Cancel keeps the project open; Yes saves it and
   // copies the package to "招标文件/" or "投标文件/" of the program folder as
   // ProjectName + ".SL", keeping it open when the name cannot name a file or the save or
@@ -143,6 +152,8 @@ class ProjectController final : public IChildD {
 
   TPrjAttri& attributes_;
   std::function<void(int, MenuSide)> menuCallback_;
+  SysMachineInfo ownMachineInfo_;
+  const IMachineInfoSource& machineInfo_;
   std::string caption_;
   IProjectView* view_ = nullptr;
   bool notesReadOnly_ = false;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/core/password_digest.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/grid_template.h"
 #include "data/mx_errors.h"
@@ -528,6 +530,100 @@ TEST_F(ProjectTest, ANameThatCannotNameAFileKeepsTheProjectOpen) {
     EXPECT_TRUE(fs::exists(WorkFolder() + "ATemp.dat"));
   }
   EXPECT_TRUE(menuCalls.empty());
+}
+
+// ---- saving ----------------------------------------------------------------------------
+
+// Fills the required tender rows of a new project's basic information.
+void FillRequiredRows(ProjectController& project) {
+  GridModel& jbxx = *project.Grids().Model("DataViewjbxx");
+  const int name = jbxx.FindColumnByName("CxTLCName");
+  const int content = jbxx.FindColumnByName("CxTLCContent");
+  for (int r = 0; r < jbxx.RowCount(); ++r)
+    if (jbxx.CellText(r, name) == "招标人") jbxx.SetCellText(r, content, "甲单位");
+}
+
+TEST_F(ProjectTest, ASaveWritesTheProjectAndTakesTheStoredPasswords) {
+  attributes.ProjectPassword = "Secret 1";
+  const auto project = Make();
+  EXPECT_FALSE(project->SaveProject());  // 招标人 is required on the tender side
+  EXPECT_EQ(Shown(), Strings{"提示|必须填写[招标人]！"});
+  EXPECT_EQ(attributes.ProjectPassword, "Secret 1");
+
+  FillRequiredRows(*project);
+  project->Fees().PickCategory("二类工程");
+  ASSERT_TRUE(project->SaveProject());
+  EXPECT_TRUE(std::regex_match(attributes.ProjectPassword,
+                               std::regex(R"(^\*100000\*[0-9a-f]{32}\*[0-9a-f]{64}$)")));
+  EXPECT_TRUE(PasswordMatches(attributes.ProjectPassword, "Secret 1"));
+  EXPECT_EQ(FromGbk(ReadBytes(WorkFolder() + "FLSZ.ini")),
+            "[费率设置]\r\n工程性质=\r\n工程类别=二类工程\r\n施工地区=\r\n");
+  EXPECT_EQ(ReadBytes(WorkFolder() + "ATemp.zb"), ReadBytes(Program("模板数据/招标说明.rtf")));
+  EXPECT_TRUE(fs::exists(g_ProjectDir + "ATemp.vip"));
+  TMXDataBase fresh(WorkFolder() + "ATemp.dat");
+  fresh.LoadAll();
+  EXPECT_EQ(fresh.JBXX().Count(), 9);
+  EXPECT_EQ(fresh.FLSZ().Items(1)->GetNumber("GLF"), 12.5);
+
+  // The next save writes the same password text.
+  const std::string stored = attributes.ProjectPassword;
+  ASSERT_TRUE(project->SaveProject());
+  EXPECT_EQ(attributes.ProjectPassword, stored);
+}
+
+TEST_F(ProjectTest, YesSavesCopiesThePackageAndCloses) {
+  const auto project = Make();
+  FillRequiredRows(*project);
+  ui.Answer(kIdYes);
+  ASSERT_TRUE(project->CloseQuery());
+  EXPECT_EQ(Shown(), (Strings{"提示|是否保存 [工程A] 工程？", "提示|工程保存成功！"}));
+  const std::string target = Program("招标文件/工程A.SL");
+  ASSERT_TRUE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(g_ProjectDir + "ATemp.vip"));
+  EXPECT_FALSE(fs::exists(WorkFolder()));
+  EXPECT_EQ(menuCalls, (std::vector<std::pair<int, MenuSide>>{{0, MenuSide::kTender}}));
+
+  // The package holds the project: unpacked, it opens with the template rows.
+  ASSERT_TRUE(UnpackProject(target, WorkFolder(), ""));
+  const auto opened = Open();
+  EXPECT_EQ(opened->GetProjectName(), "工程A");
+  EXPECT_EQ(opened->Grids().Model("DataViewflsz")->RowCount(), 8);
+}
+
+TEST_F(ProjectTest, AFailedSaveOrCopyKeepsTheProjectOpen) {
+  const auto project = Make();
+  // A required row left empty: the save refuses.
+  ui.Answer(kIdYes);
+  EXPECT_FALSE(project->CloseQuery());
+  EXPECT_EQ(Shown().back(), "提示|必须填写[招标人]！");
+
+  // A target that cannot be replaced (a folder holding a file): the copy refuses.
+  FillRequiredRows(*project);
+  const std::string target = Program("招标文件/工程A.SL");
+  fs::create_directories(target);
+  WriteBytes(target + "/keep", "kept");
+  ui.ClearCalls();
+  ui.Answer(kIdYes);
+  EXPECT_FALSE(project->CloseQuery());
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1].rfind("提示|无法保存工程文件“" + target + "”：", 0), 0u) << Shown()[1];
+  EXPECT_EQ(ReadBytes(target + "/keep"), "kept");
+  EXPECT_TRUE(fs::exists(g_ProjectDir + "ATemp.vip"));
+  EXPECT_TRUE(fs::exists(WorkFolder() + "ATemp.dat"));
+  EXPECT_TRUE(menuCalls.empty());
+
+  // The bid side's target is "投标文件/".
+  fs::remove_all(target);
+  SetSide(false);
+  ui.ClearCalls();
+  ui.Answer(kIdYes);
+  GridModel& jbxx = *project->Grids().Model("DataViewjbxx");
+  for (int r = 0; r < jbxx.RowCount(); ++r)
+    if (jbxx.CellText(r, Col(jbxx, "CxTLCName")) == "投标人名称")
+      jbxx.SetCellText(r, Col(jbxx, "CxTLCContent"), "乙公司");
+  EXPECT_TRUE(project->CloseQuery());
+  EXPECT_TRUE(fs::exists(Program("投标文件/工程A.SL")));
+  EXPECT_EQ(menuCalls, (std::vector<std::pair<int, MenuSide>>{{0, MenuSide::kBid}}));
 }
 
 }  // namespace
