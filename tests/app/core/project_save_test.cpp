@@ -29,6 +29,7 @@
 #include "platform/text/gbk.h"
 #include "platform/zip/signatures.h"
 #include "platform/zip/zip_output.h"
+#include "tests/support/child_process.h"
 #include "tests/support/sample_project.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/scripted_ui_fixture.h"
@@ -327,16 +328,71 @@ TEST_F(ProjectSaveTest, MissingWorkingFolderIsMadeAgain) {
 }
 
 TEST_F(ProjectSaveTest, BackupsAndTemporariesLeftByACrashAreRemovedAndNeverPacked) {
+  g_SetInfo->MakSide = 0;  // the bid side writes no "Config.ini": its backup is only ever stale
   ASSERT_TRUE(SaveProject(Input()));
   const std::vector<std::string> leftovers = {".ATemp.dat.save-backup", ".FLSZ.ini.save-backup",
                                               ".Config.ini.save-backup", ".ATemp.zb.tmp-0123456789ab"};
   for (const std::string& name : leftovers) WriteBytes(g_TempDir + name, "left by a crash");
   ChangeEverything();
   ASSERT_TRUE(SaveProject(Input()));
-  const std::set<std::string> files = {"ATemp.dat", "ATemp.zb", "ATemp.tb", "FLSZ.ini", "ATemp.arr",
-                                       "Config.ini"};
+  const std::set<std::string> files = {"ATemp.dat", "ATemp.zb", "ATemp.tb", "FLSZ.ini", "ATemp.arr"};
   EXPECT_EQ(EntriesOf(g_TempDir), files);
   EXPECT_TRUE(Unpacked() == WorkingFiles(files));
+}
+
+// A save killed part-way (the program crashed) leaves the package and the ".SL" as they
+// were; the next save removes what it left and writes every file anew.
+TEST_F(ProjectSaveTest, ASaveKilledPartWayIsCleanedUpByTheNext) {
+  struct KillCase {
+    const char* name;
+    const char* leftover;  // the start of a name the killed save leaves in the working folder
+    bool inTables;         // killed inside SaveAll, at its 10th table, its temporary file open
+    const char* afterKeep; // else killed once this file's backup is made
+  };
+  const KillCase cases[] = {
+      {"inside SaveAll", ".ATemp.dat.tmp-", true, ""},
+      {"between two files", ".FLSZ.ini.save-backup", false, "FLSZ.ini"},
+  };
+  fs::create_directories(app_ / "招标文件");
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SaveProject(Input()));
+    WriteBytes(app_ / "招标文件/工程A.SL", ReadBytes(g_ProjectDir + "ATemp.vip"));
+    ChangeEverything();
+    const std::string package = ReadBytes(g_ProjectDir + "ATemp.vip");
+    {
+      testsupport::ChildProcess child([&](testsupport::ChildProcess& self) {
+        ProjectSaveInput killed = Input();
+        if (c.inTables) {
+          killed.saveTables = [this, &self](const TCheckProgressEvent& progress) {
+            db_->SaveAll([&](int n, int max, const std::string& text) {
+              progress(n, max, text);
+              if (n == 10) self.Pause();
+            });
+          };
+        } else {
+          testing::SetAfterKeep([&](std::string_view name) {
+            if (name == c.afterKeep) self.Pause();
+          });
+        }
+        SaveProject(killed);
+      });
+      ASSERT_TRUE(child.WaitForPause());
+      child.Kill();
+    }
+    bool left = false;
+    for (const std::string& name : EntriesOf(g_TempDir)) left = left || name.rfind(c.leftover, 0) == 0;
+    EXPECT_TRUE(left) << c.leftover;
+    EXPECT_EQ(ReadBytes(g_ProjectDir + "ATemp.vip"), package);
+    EXPECT_EQ(ReadBytes(app_ / "招标文件/工程A.SL"), package);
+
+    ASSERT_TRUE(SaveProject(Input()));
+    const std::set<std::string> files = {"ATemp.dat", "ATemp.zb", "ATemp.tb", "FLSZ.ini", "ATemp.arr",
+                                         "Config.ini"};
+    EXPECT_EQ(EntriesOf(g_TempDir), files);
+    EXPECT_TRUE(Unpacked() == WorkingFiles(files));
+    EXPECT_EQ(ReadBytes(g_TempDir + "ATemp.zb"), notes_.first);
+  }
 }
 
 TEST_F(ProjectSaveTest, ProgressWindowShowsTheStepsWithUserInputExcluded) {
