@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/attributes_file.h"
 #include "app/core/password_digest.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/grid_template.h"
@@ -19,6 +20,7 @@
 #include "platform/error.h"
 #include "platform/ini/ini_file.h"
 #include "tests/app/core/project_fixture.h"
+#include "tests/support/fake_machine_info.h"
 #include "tests/support/fake_project_view.h"
 
 namespace morvex {
@@ -565,10 +567,52 @@ TEST_F(ProjectTest, ASaveWritesTheProjectAndTakesTheStoredPasswords) {
   EXPECT_EQ(fresh.JBXX().Count(), 9);
   EXPECT_EQ(fresh.FLSZ().Items(1)->GetNumber("GLF"), 12.5);
 
+  EXPECT_EQ(ReadAttributesFile(WorkFolder() + "ATemp.arr").projectPassword,
+            attributes.ProjectPassword);
+
   // The next save writes the same password text.
   const std::string stored = attributes.ProjectPassword;
   ASSERT_TRUE(project->SaveProject());
   EXPECT_EQ(attributes.ProjectPassword, stored);
+  EXPECT_EQ(ReadAttributesFile(WorkFolder() + "ATemp.arr").projectPassword, stored);
+  EXPECT_FALSE(fs::exists(Program("Log.txt")));  // the tender side logs no identifiers
+}
+
+TEST_F(ProjectTest, ABidSideSaveRecordsTheMachineIdentifiers) {
+  testsupport::FakeMachineInfo machine;
+  machine.processor = "BFEBFBFF000906EA";
+  machine.board = "BSN-42";
+  machine.disk = "WD-WCC4N1234567";
+  machine.mac = "AA:BB:CC:DD:EE:FF";
+  machineInfo = &machine;
+  SetSide(false);
+  g_ConfigMode = true;
+  attributes.SoftCode = "SC01";
+  const auto project = Make();
+  GridModel& jbxx = *project->Grids().Model("DataViewjbxx");
+  for (int r = 0; r < jbxx.RowCount(); ++r)
+    if (jbxx.CellText(r, Col(jbxx, "CxTLCName")) == "投标人名称")
+      jbxx.SetCellText(r, Col(jbxx, "CxTLCContent"), "乙公司");
+  ASSERT_TRUE(project->SaveProject());
+  const std::string ids = "SC01;BFEBFBFF000906EA;BSN-42;WD-WCC4N1234567;AA:BB:CC:DD:EE:FF";
+  EXPECT_EQ(ReadAttributesFile(WorkFolder() + "ATemp.arr").machineIds, ids);
+  EXPECT_EQ(attributes.MachineIds, ids);
+  const std::vector<std::string> log = testsupport::ReadLines(Program("Log.txt"));
+  ASSERT_EQ(log.size(), 1u);
+  const std::string line = FromGbk(log[0]);
+  EXPECT_EQ(line.substr(line.size() - ids.size() - 5), "  : " + ids + "\r");
+}
+
+TEST_F(ProjectTest, AClosePromptedDuringASaveDoesNothing) {
+  const auto project = Make();
+  FillRequiredRows(*project);
+  bool closed = true;
+  ui.OnProcessEvents(1, [&] { closed = project->CloseQuery(); });
+  ASSERT_TRUE(project->SaveProject());
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(menuCalls.empty());
+  EXPECT_TRUE(fs::exists(WorkFolder() + "ATemp.dat"));
 }
 
 TEST_F(ProjectTest, YesSavesCopiesThePackageAndCloses) {

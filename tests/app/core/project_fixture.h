@@ -57,7 +57,8 @@ class ProjectTest : public ScriptedUiTest {
   // The controller of a new project (`dataFile` empty) or of the opened working folder.
   std::unique_ptr<ProjectController> Make(const std::string& dataFile = "") {
     return CreateProjectController(
-        {&attributes, dataFile, [this](int state, MenuSide side) { menuCalls.emplace_back(state, side); }});
+        {&attributes, dataFile,
+         [this](int state, MenuSide side) { menuCalls.emplace_back(state, side); }, machineInfo});
   }
   std::unique_ptr<ProjectController> Open() { return Make(WorkFolder() + "ATemp.dat"); }
 
@@ -106,6 +107,7 @@ class ProjectTest : public ScriptedUiTest {
 
   TempDir dir;
   TPrjAttri attributes;
+  const IMachineInfoSource* machineInfo = nullptr;  // nullptr: this computer's
   std::vector<std::pair<int, MenuSide>> menuCalls;
 };
 
