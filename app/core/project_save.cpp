@@ -109,7 +109,8 @@ bool NeedTbhIn(const std::string& configPath) {
 // `progress` through every text before the pack's. Returns the NeedTbh choice the
 // package is made with.
 bool WriteProjectFiles(const ProjectSaveInput& in, SaveProgress& progress, FolderTransaction& files) {
-  const std::string& folder = in.workingFolder;
+  const std::string folder =
+      in.workingFolder.empty() || in.workingFolder.back() == '/' ? in.workingFolder : in.workingFolder + '/';
   progress.Step(kSaveTablesText);
   files.CreateFolder();
   files.RemoveStaleBackups(kSavedFiles);

@@ -23,7 +23,7 @@ class GridModel;
 
 // Everything SaveProject needs of the open project.
 struct ProjectSaveInput {
-  // The working folder (g_TempDir, ending with "/"); made with its parents when missing.
+  // The working folder (g_TempDir); made with its parents when missing.
   std::string workingFolder;
   // The package the save writes (g_ProjectDir + "ATemp.vip"); its folder must exist.
   std::string packageFile;

@@ -317,8 +317,9 @@ TEST_F(ProjectSaveTest, SavingAgainRewritesTheTablesAndKeepsOtherLinesOfTheFeesF
 
 TEST_F(ProjectSaveTest, MissingWorkingFolderIsMadeAgain) {
   fs::remove_all(g_ProjectDir);
-  fs::create_directories(g_ProjectDir);  // the package's folder stays the caller's
-  ASSERT_TRUE(SaveProject(Input()));
+  ProjectSaveInput in = Input();
+  in.workingFolder.pop_back();  // given without its "/"
+  ASSERT_TRUE(SaveProject(in));
   EXPECT_EQ(EntriesOf(g_TempDir), (std::set<std::string>{"ATemp.dat", "ATemp.zb", "ATemp.tb", "FLSZ.ini",
                                                          "ATemp.arr", "Config.ini"}));
   TMXDataBase reread(g_TempDir + "ATemp.dat");
