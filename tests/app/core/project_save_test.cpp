@@ -683,6 +683,22 @@ TEST_F(ProjectSaveTest, CopyPackageToMakesTheFolderReplacesTheTargetAndDeletesTh
   ASSERT_TRUE(CopyPackageTo(package, target));
   EXPECT_EQ(ReadBytes(target), second);
   EXPECT_TRUE(ui_.Messages().empty());
+
+  // A package that cannot be deleted stays: the target holds the project all the same.
+  ChangeEverything();
+  ASSERT_TRUE(SaveProject(Input()));
+  const std::string third = ReadBytes(package);
+  ::chmod(g_ProjectDir.c_str(), 0555);
+  bool copied = false;
+  {
+    PermissionsBind bind;
+    copied = CopyPackageTo(package, target);
+  }
+  ::chmod(g_ProjectDir.c_str(), 0755);
+  EXPECT_TRUE(copied);
+  EXPECT_EQ(ReadBytes(target), third);
+  EXPECT_EQ(ReadBytes(package), third);
+  EXPECT_TRUE(ui_.Messages().empty());
 }
 
 struct CopyFaultCase {
