@@ -122,9 +122,10 @@ TEST(ShippedConfigTest, SectionsHoldEveryGovernedKeyOnceAsATruthValue) {
       for (const auto& [key, value] : entries[section]) {
         keys.push_back(key);
         EXPECT_TRUE(value == "0" || value == "1") << "[" << section << "] " << key << "=" << value;
-        if (value == "1")
+        if (value == "1") {
           EXPECT_TRUE(kinds[section].contains(key))
               << "[" << section << "] " << key << ": the panel has no such button";
+        }
       }
       EXPECT_EQ(keys, governedKeys) << "[" << section << "]";
     } else if (section == "tabcaption" || section == "zbvisibel" || section == "tbvisibel") {

@@ -292,8 +292,9 @@ TEST(WindowLayoutTest, ObjectNamesAreUniqueAndTheDetailAreasAreTheBillPages) {
   const auto walk = [&](auto&& self, std::span<const PageDesign> pages) -> void {
     for (const PageDesign& page : pages) {
       EXPECT_TRUE(names.insert(std::string(page.name)).second) << page.name;
-      if (!page.innerControl.empty())
+      if (!page.innerControl.empty()) {
         EXPECT_TRUE(names.insert(std::string(page.innerControl)).second) << page.innerControl;
+      }
       self(self, page.inner);
     }
   };
