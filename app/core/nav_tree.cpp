@@ -9,8 +9,7 @@ NavTree::NavTree(std::string projectName, const WindowLayout& layout) {
   nodes_.push_back({std::move(projectName), "ROOT", kRootImage});
   SetLayout(layout);
   for (const Page& page : pages_)
-    if (page.visible)
-      nodes_.push_back({page.caption, "", static_cast<int>(nodes_.size()) - 1});
+    if (page.visible) nodes_.push_back({page.caption, "", static_cast<int>(nodes_.size()) - 1});
   if (nodes_.size() > 1) current_ = 1;
 }
 

@@ -66,6 +66,10 @@ struct PanelRow {
 constexpr TransferButtons Templates(const char* exportCaption, const char* importCaption) {
   return {TransferButtons::kTemplates, exportCaption, importCaption};
 }
+constexpr TransferButtons UntaggedTemplates(const char* exportCaption,
+                                           const char* importCaption) {
+  return {TransferButtons::kUntaggedTemplates, exportCaption, importCaption};
+}
 constexpr TransferButtons Sheets(const char* exportName, const char* importName) {
   return {TransferButtons::kSheets, exportName, importName};
 }
@@ -86,7 +90,7 @@ constexpr PanelRow kPanelRows[] = {
     {"CxTSrcjjgjx", "DataViewRcjjgjx", "", 4, {}},
     {"CxTSrcjphb", "DataViewRcjphb", "", 4, {}},
     {"CxTSrcjjxtb", "DataViewRcjjxtb", "", 4, {}},
-    {"CxTFDJ", "DataViewFDJ", "FDJ", 6, {TransferButtons::kUntaggedTemplates, "导出模板", "导入模板"}},
+    {"CxTFDJ", "DataViewFDJ", "FDJ", 6, UntaggedTemplates("导出模板", "导入模板")},
 };
 
 // The four row buttons named after `owner`, tagged or not.
@@ -108,8 +112,8 @@ void AddRowButtons(std::vector<ButtonDesign>& buttons, const std::string& owner,
 }
 
 ButtonPanelDesign MakePanel(const PanelRow& row) {
-  ButtonPanelDesign panel{std::string(row.key) + "_Buttons", row.key, row.grid, row.extension,
-                          row.hideCount, {}};
+  ButtonPanelDesign panel{
+      std::string(row.key) + "_Buttons", row.key, row.grid, row.extension, row.hideCount, {}};
   const TransferButtons& t = row.transfer;
   AddRowButtons(panel.buttons, panel.key, t.kind != TransferButtons::kUntaggedTemplates);
   switch (t.kind) {
@@ -136,8 +140,8 @@ ButtonPanelDesign MakePanel(const PanelRow& row) {
 }
 
 ButtonPanelDesign MakeDetailPanel(std::string_view page, std::string_view grid) {
-  ButtonPanelDesign panel{std::string(grid) + "_Buttons", std::string(page), std::string(grid),
-                          "", 0, {}};
+  ButtonPanelDesign panel{
+      std::string(grid) + "_Buttons", std::string(page), std::string(grid), "", 0, {}};
   AddRowButtons(panel.buttons, panel.grid, false);
   return panel;
 }

@@ -151,9 +151,9 @@ struct DetailAreaLayout {
 struct WindowLayout {
   // The pages of `CxPCMain` in order, each followed by the pages of its inner control.
   std::vector<PageLayout> pages;
-  std::vector<PanelLayout> panels;        // in the order of ButtonPanels()
+  std::vector<PanelLayout> panels;            // in the order of ButtonPanels()
   std::vector<DetailAreaLayout> detailAreas;  // in the order of DetailAreas()
-  std::vector<PanelLayout> detailPanels;  // in the order of DetailPanels()
+  std::vector<PanelLayout> detailPanels;      // in the order of DetailPanels()
   bool feeChoicesEnabled = false;
 
   // The page, panel (button or detail panel) or button of that object name; nullptr
