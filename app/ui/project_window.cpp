@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -14,7 +15,10 @@
 
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "app/core/fee_page.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/project_grids.h"
 #include "app/ui/grid_view.h"
@@ -116,8 +120,8 @@ QComboBox* MakeChoice(const char* name, QWidget* parent) {
 }  // namespace
 
 ProjectWindow::ProjectWindow(ProjectGrids& grids, NotesDocument& tenderNotes,
-                             NotesDocument& bidNotes, QWidget* parent)
-    : QWidget(parent) {
+                             NotesDocument& bidNotes, FeePage& fees, QWidget* parent)
+    : QWidget(parent), fees_(fees) {
   setObjectName(QStringLiteral("frmChild"));
   pages_ = new QStackedWidget(this);
   pages_->setObjectName(QStringLiteral("CxPCMain"));
@@ -125,9 +129,20 @@ ProjectWindow::ProjectWindow(ProjectGrids& grids, NotesDocument& tenderNotes,
   for (const ProjectPageDesign& design : kPages) pages_->addWidget(MakePage(design, grids));
   tenderNotes_->setDocument(&tenderNotes.document());
   bidNotes_->setDocument(&bidNotes.document());
+
+  // Only a person's pick is told (textActivated); the same text again does nothing.
+  connect(nature_, &QComboBox::textActivated, this,
+          [this](const QString& text) { fees_.PickNature(text.toStdString()); });
+  connect(category_, &QComboBox::textActivated, this,
+          [this](const QString& text) { fees_.PickCategory(text.toStdString()); });
+  connect(region_, &QComboBox::textActivated, this,
+          [this](const QString& text) { fees_.PickRegion(text.toStdString()); });
+  fees_.SetChangedHandler([this] { ShowFeeChoices(); });
+  ShowFeeChoices();
 }
 
 ProjectWindow::~ProjectWindow() {
+  fees_.SetChangedHandler(nullptr);
   // The views hold their grids' listeners: they go while the grids are still there.
   delete pages_;
 }
@@ -203,6 +218,33 @@ QTextEdit* ProjectWindow::MakeNotesEditor(const char* name, QWidget* page) {
   editor->setAcceptRichText(true);
   FillLayout(page)->addWidget(editor);
   return editor;
+}
+
+void ProjectWindow::ShowFeeChoices() {
+  const FeeSelections& texts = fees_.Selections();
+  const struct {
+    QComboBox* box;
+    const std::vector<std::string>& items;
+    const std::string& text;
+  } choices[] = {{nature_, fees_.NatureItems(), texts.nature},
+                 {category_, fees_.CategoryItems(), texts.category},
+                 {region_, fees_.RegionItems(), texts.region}};
+  for (const auto& c : choices) {
+    const QSignalBlocker blocker(c.box);
+    QStringList items;
+    for (const std::string& item : c.items) items.push_back(QString::fromStdString(item));
+    QStringList shown;
+    for (int i = 0; i < c.box->count(); ++i) shown.push_back(c.box->itemText(i));
+    if (shown != items) {
+      c.box->clear();
+      c.box->addItems(items);
+    }
+    const QString text = QString::fromStdString(c.text);
+    // A saved text that is no item of the list still shows.
+    c.box->setCurrentIndex(static_cast<int>(items.indexOf(text)));
+    if (c.box->currentText() != text) c.box->setEditText(text);
+    c.box->setEnabled(fees_.Enabled());
+  }
 }
 
 // ---- IProjectView -------------------------------------------------------------------

@@ -18,6 +18,7 @@ class QTextEdit;
 
 namespace morvex {
 
+class FeePage;
 class GridView;
 class NotesDocument;
 class ProjectGrids;
@@ -39,16 +40,18 @@ struct ProjectPageDesign;  // what one page shows (project_window.cpp)
 //   - The notes editors `redtZMain` and `redtTMain` edit the project's documents of
 //     "招标说明" and "填表须知".
 //   - "费率设置" shows the choices "工程性质：" (`cbbgcxz`), "工程类别：" (`cbbgclb`) and
-//     "计税施工地区：" (`cbbgcdq`) above `DataViewflsz`: a person picks an item of a
-//     list and cannot type.
+//     "计税施工地区：" (`cbbgcdq`) of the project's fee page above `DataViewflsz`: their
+//     lists, texts and enabled state follow the fee page, and a person's pick of an item
+//     goes to it (PickNature, PickCategory, PickRegion); nobody can type a text.
 class ProjectWindow : public QWidget, public IProjectView {
   Q_OBJECT
  public:
-  // A window over the grids of `grids` (bound, set up and filled by their owner) and
-  // the notes `tenderNotes` ("招标说明") and `bidNotes` ("填表须知"). All three must
-  // outlive the window.
+  // A window over the grids of `grids` (bound, set up and filled by their owner), the
+  // notes `tenderNotes` ("招标说明") and `bidNotes` ("填表须知") and the fee page `fees`
+  // (over the grid `DataViewflsz` of `grids`), whose changed handler it takes. All four
+  // must outlive the window.
   ProjectWindow(ProjectGrids& grids, NotesDocument& tenderNotes, NotesDocument& bidNotes,
-                QWidget* parent = nullptr);
+                FeePage& fees, QWidget* parent = nullptr);
   // Frees the widgets before anything else goes: the views let go of their grids.
   ~ProjectWindow() override;
 
@@ -89,7 +92,10 @@ class ProjectWindow : public QWidget, public IProjectView {
   GridView* MakeView(std::string_view grid, ProjectGrids& grids, QWidget* parent);
   void MakeFeePage(QWidget* page, ProjectGrids& grids);
   QTextEdit* MakeNotesEditor(const char* name, QWidget* page);
+  // Shows the fee page's lists, texts and enabled state, running no pick.
+  void ShowFeeChoices();
 
+  FeePage& fees_;
   QStackedWidget* pages_ = nullptr;
   QTextEdit* tenderNotes_ = nullptr;
   QTextEdit* bidNotes_ = nullptr;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/fee_page.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/project_grids.h"
 #include "app/ui/grid_view.h"
@@ -26,21 +27,24 @@
 #include "platform/rtf/notes_document.h"
 #include "platform/text/gbk.h"
 #include "tests/app/grid/grid_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/sample_project.h"
 
 namespace morvex {
 namespace {
 
 using ::testing::ElementsAreArray;
+using testsupport::WriteBytes;
 using ::testing::UnorderedElementsAreArray;
 
 class ProjectWindowTest : public testsupport::GridTest {
  protected:
   // The sample project's grids for the side, bound, set up and filled, and a window
   // over them.
-  void Open(bool tenderSide) {
+  void Open(bool tenderSide, bool restoreFees = false) {
     SetSide(tenderSide);
     window_.reset();
+    fees_.reset();
     grids_.reset();
     db_ = std::make_unique<TMXDataBase>(dir / "ATemp.dat");
     testsupport::BuildCleanSample(*db_);
@@ -49,7 +53,9 @@ class ProjectWindowTest : public testsupport::GridTest {
     grids_->BindAll(ini);
     grids_->ApplyColumns(ini, false, tenderSide);
     grids_->ReloadAll();
-    window_ = std::make_unique<ProjectWindow>(*grids_, tenderNotes_, bidNotes_);
+    fees_ = std::make_unique<FeePage>(Grid("DataViewflsz"), dir / "费率设置.ini", dir / "FLSZ.ini");
+    fees_->FillFeeSelections(restoreFees);
+    window_ = std::make_unique<ProjectWindow>(*grids_, tenderNotes_, bidNotes_, *fees_);
   }
   // The window, shown and active.
   ProjectWindow& Shown() {
@@ -76,7 +82,20 @@ class ProjectWindowTest : public testsupport::GridTest {
   NotesDocument bidNotes_;
   std::unique_ptr<TMXDataBase> db_;
   std::unique_ptr<ProjectGrids> grids_;
+  std::unique_ptr<FeePage> fees_;
   std::unique_ptr<ProjectWindow> window_;
+};
+
+// Counts the resets of a grid: one for each fill of a column by the fee page.
+class ResetCounter : public GridModelListener {
+ public:
+  explicit ResetCounter(GridModel& grid) : grid_(grid) { grid_.AddListener(this); }
+  ~ResetCounter() override { grid_.RemoveListener(this); }
+  void OnReset() override { ++count; }
+  int count = 0;
+
+ private:
+  GridModel& grid_;
 };
 
 // A page's component name and caption.
@@ -354,9 +373,15 @@ TEST_F(ProjectWindowTest, NotesEditorsOnTheProjectsDocuments) {
   }
 }
 
-// The three choices stand in the order of their labels; a person can pick an item but
-// not type a text.
-TEST_F(ProjectWindowTest, FeeChoicesTakeNoTyping) {
+// The three choices stand in the order of their labels and show the fee page's lists.
+// A pick (the keyboard's Down) runs its own handler once: the nature fills both limits of
+// the row of 费率ID 1 in one fill of the grid, the region the tax rate, the category no
+// cell. Typed text goes nowhere.
+TEST_F(ProjectWindowTest, FeeChoicesPickButTakeNoTyping) {
+  WriteBytes(dir / "费率设置.ini",
+             ToGbk("[FlszItems]\r\n工程性质=甲,乙,\r\n工程类别=一类,二类,\r\n计税施工地区=R,S,\r\n"
+                   "[甲(上)]\r\n1=1.5\r\n[甲(下)]\r\n1=0.5\r\n[乙(上)]\r\n1=4\r\n"
+                   "[乙(下)]\r\n1=2\r\n[R]\r\n1=9\r\n"));
   Open(true);
   ProjectWindow& w = Shown();
   w.ShowPage("CxTSflsz", "");
@@ -368,19 +393,94 @@ TEST_F(ProjectWindowTest, FeeChoicesTakeNoTyping) {
   EXPECT_EQ(w.NatureBox().objectName(), "cbbgcxz");
   EXPECT_EQ(w.CategoryBox().objectName(), "cbbgclb");
   EXPECT_EQ(w.RegionBox().objectName(), "cbbgcdq");
+
+  GridModel& fees = Grid("DataViewflsz");
+  const int upper = fees.FindColumnByCaption("措施费（上限）");
+  const int lower = fees.FindColumnByCaption("措施费（下限）");
+  const int tax = fees.FindColumnByCaption("税金");
+  ASSERT_EQ(fees.CellText(0, fees.FindColumnByCaption("费率ID")), "1");
+  const std::string taxBefore = fees.CellText(0, tax);
+  ResetCounter resets(fees);
+  const auto items = [](QComboBox& box) {
+    std::vector<std::string> list;
+    for (int i = 0; i < box.count(); ++i) list.push_back(box.itemText(i).toStdString());
+    return list;
+  };
+  const auto type = [](QComboBox& box, const char* text) {
+    box.setFocus();
+    QTest::keyClicks(&box, text);
+    QTest::keyClick(&box, Qt::Key_Return);
+  };
+  struct Step {
+    QComboBox* box;
+    bool typing;  // types "XY" and Return, else presses Down
+    const char* shown;
+    FeeSelections selections;
+    int resets;
+    const char* upper;
+    const char* lower;
+    std::string tax;
+  } steps[] = {
+      {&w.NatureBox(), false, "甲", {"甲", "", ""}, 1, "1.5", "0.5", taxBefore},
+      {&w.NatureBox(), true, "甲", {"甲", "", ""}, 1, "1.5", "0.5", taxBefore},
+      {&w.NatureBox(), false, "乙", {"乙", "", ""}, 2, "4", "2", taxBefore},
+      {&w.CategoryBox(), false, "一类", {"乙", "一类", ""}, 2, "4", "2", taxBefore},
+      {&w.CategoryBox(), true, "一类", {"乙", "一类", ""}, 2, "4", "2", taxBefore},
+      {&w.RegionBox(), false, "R", {"乙", "一类", "R"}, 3, "4", "2", "9"},
+      {&w.RegionBox(), true, "R", {"乙", "一类", "R"}, 3, "4", "2", "9"},
+  };
+  EXPECT_THAT(items(w.NatureBox()), ElementsAreArray({"甲", "乙"}));
+  EXPECT_THAT(items(w.CategoryBox()), ElementsAreArray({"一类", "二类"}));
+  EXPECT_THAT(items(w.RegionBox()), ElementsAreArray({"R", "S"}));
   for (QComboBox* box : boxes) {
-    SCOPED_TRACE(box->objectName().toStdString());
-    box->addItems({"甲", "乙"});
-    box->setCurrentIndex(0);
     EXPECT_TRUE(box->isEditable());
-    box->setFocus();
-    QTest::keyClicks(box, "abc");
-    QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(box->currentText(), "甲");
-    EXPECT_EQ(box->count(), 2);
-    QTest::keyClick(box, Qt::Key_Down);
-    EXPECT_EQ(box->currentText(), "乙");
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->currentText(), "");
   }
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.box->objectName().toStdString() + (step.typing ? " typing" : " pick"));
+    if (step.typing) {
+      type(*step.box, "XY");
+    } else {
+      step.box->setFocus();
+      QTest::keyClick(step.box, Qt::Key_Down);
+    }
+    Settle();
+    EXPECT_EQ(step.box->currentText().toStdString(), step.shown);
+    EXPECT_EQ(step.box->count(), 2);
+    EXPECT_EQ(fees_->Selections(), step.selections);
+    EXPECT_EQ(resets.count, step.resets);
+    EXPECT_EQ(fees.CellText(0, upper), step.upper);
+    EXPECT_EQ(fees.CellText(0, lower), step.lower);
+    EXPECT_EQ(fees.CellText(0, tax), step.tax);
+  }
+}
+
+// Saved choices are shown as restored, a text that is no item of its list too, without
+// a handler run; on the bid side the choices are disabled.
+TEST_F(ProjectWindowTest, FeeChoicesShowRestoredTextsAndTheEnabledState) {
+  WriteBytes(dir / "费率设置.ini", ToGbk("[FlszItems]\r\n工程性质=甲,乙,\r\n[乙(上)]\r\n1=4\r\n"));
+  WriteBytes(dir / "FLSZ.ini",
+             ToGbk("[费率设置]\r\n工程性质=乙\r\n工程类别=三类\r\n施工地区=Z\r\n"));
+  Open(false, true);
+  ProjectWindow& w = *window_;
+  GridModel& fees = Grid("DataViewflsz");
+  const int upper = fees.FindColumnByCaption("措施费（上限）");
+  const std::string saved = fees.CellText(0, upper);
+  EXPECT_EQ(w.NatureBox().currentText(), "乙");
+  EXPECT_EQ(w.NatureBox().currentIndex(), 1);
+  EXPECT_EQ(w.CategoryBox().currentText(), "三类");
+  EXPECT_EQ(w.RegionBox().currentText(), "Z");
+  EXPECT_EQ(fees.CellText(0, upper), saved);
+  for (QComboBox* box : {&w.NatureBox(), &w.CategoryBox(), &w.RegionBox()}) {
+    EXPECT_TRUE(box->isEnabled());
+  }
+  fees_->ApplyEnabled(false, false);
+  for (QComboBox* box : {&w.NatureBox(), &w.CategoryBox(), &w.RegionBox()}) {
+    EXPECT_FALSE(box->isEnabled());
+  }
+  fees_->ApplyEnabled(true, false);
+  EXPECT_TRUE(w.NatureBox().isEnabled());
 }
 
 // CommitPendingEdits hands an editor open in any grid to its binding; a refused text

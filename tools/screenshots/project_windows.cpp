@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "app/core/fee_page.h"
 #include "app/grid/project_grids.h"
 #include "app/ui/project_window.h"
 #include "data/uMXData.h"
@@ -37,7 +38,12 @@ void MakeProjectWindows(const ShotContext& context, ShotSet& shots) {
     tenderNotes.load(*rtf);
   NotesDocument& bidNotes = shots.Keep(std::make_unique<NotesDocument>());
 
-  auto made = std::make_unique<ProjectWindow>(grids, tenderNotes, bidNotes);
+  FeePage& fees = shots.Keep(std::make_unique<FeePage>(*grids.Model("DataViewflsz"),
+                                                       context.programDir + "费率设置.ini",
+                                                       context.workDir + "FLSZ.ini"));
+  fees.FillFeeSelections(false);
+
+  auto made = std::make_unique<ProjectWindow>(grids, tenderNotes, bidNotes, fees);
   made->resize(1280, 800);
   ProjectWindow* window = made.get();
   const auto showPage = [window](const PicturedPage& pictured) {
