@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "app/core/fee_page.h"
+#include "app/core/project_controller.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/project_grids.h"
 #include "app/ui/grid_view.h"
@@ -295,12 +297,42 @@ GridView* ProjectWindow::View(std::string_view grid) const {
   return it == views_.end() ? nullptr : it->second;
 }
 
-void ProjectWindow::closeEvent(QCloseEvent* event) {
-  if (closeQuery_ && !closeQuery_()) {
+// ---- the subwindow ------------------------------------------------------------------
+
+ProjectSubWindow::ProjectSubWindow(std::unique_ptr<ProjectController> project)
+    : project_(std::move(project)),
+      window_(new ProjectWindow(project_->Grids(), project_->TenderNotes(), project_->BidNotes(),
+                                project_->Fees())) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWidget(window_);
+  setWindowTitle(QString::fromStdString(project_->Caption()));
+  project_->AttachView(window_);
+}
+
+ProjectSubWindow::~ProjectSubWindow() {
+  project_->AttachView(nullptr);
+  setWidget(nullptr);
+  delete window_;
+}
+
+void ProjectSubWindow::closeEvent(QCloseEvent* event) {
+  if (!project_->CloseQuery()) {
     event->ignore();
     return;
   }
-  event->accept();
+  QMdiSubWindow::closeEvent(event);
+}
+
+ProjectSubWindow* CreateProjectWindow(QMdiArea& area, TPrjAttri& attributes,
+                                      const std::string& dataFile,
+                                      std::function<void(int state, MenuSide side)> menuCallback) {
+  std::unique_ptr<ProjectController> project =
+      CreateProjectController({&attributes, dataFile, std::move(menuCallback), nullptr});
+  if (project == nullptr) return nullptr;
+  auto window = std::make_unique<ProjectSubWindow>(std::move(project));
+  area.addSubWindow(window.get());
+  window->showMaximized();
+  return window.release();
 }
 
 }  // namespace morvex

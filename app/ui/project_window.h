@@ -2,16 +2,21 @@
 // fee-rate choices, over the models of one open project.
 #pragma once
 
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/core/menu_side.h"
 #include "app/core/project_view.h"
+#include "data/ut_Global.h"
 
 class QComboBox;
+class QMdiArea;
 class QStackedWidget;
 class QTabWidget;
 class QTextEdit;
@@ -21,6 +26,7 @@ namespace morvex {
 class FeePage;
 class GridView;
 class NotesDocument;
+class ProjectController;
 class ProjectGrids;
 struct ProjectPageDesign;  // what one page shows (project_window.cpp)
 
@@ -79,13 +85,6 @@ class ProjectWindow : public QWidget, public IProjectView {
   QComboBox& CategoryBox() const { return *category_; }
   QComboBox& RegionBox() const { return *region_; }
 
-  // What closing the window asks first: a query that returns false keeps the window
-  // open. Without one the window closes.
-  void SetCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   // Makes the page `design` with what it shows.
   QWidget* MakePage(const ProjectPageDesign& design, ProjectGrids& grids);
@@ -103,7 +102,43 @@ class ProjectWindow : public QWidget, public IProjectView {
   QComboBox* category_ = nullptr;
   QComboBox* region_ = nullptr;
   std::map<std::string, GridView*, std::less<>> views_;
-  std::function<bool()> closeQuery_;
 };
+
+// The MDI child of the open project: the project (its controller) and the window that
+// shows it, made together and freed together, the window first.
+class ProjectSubWindow : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  // A subwindow showing `project` in a ProjectWindow attached to it as its view, titled
+  // with the project's caption.
+  explicit ProjectSubWindow(std::unique_ptr<ProjectController> project);
+  // Detaches and frees the window, then the project.
+  ~ProjectSubWindow() override;
+
+  ProjectController& Project() const { return *project_; }
+  ProjectWindow& Window() const { return *window_; }
+
+ protected:
+  // Closing (the close button, the system menu, Ctrl+F4, the program's exit) asks the
+  // project's CloseQuery first; the subwindow stays when it refuses, and is freed when
+  // it agrees.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::unique_ptr<ProjectController> project_;
+  ProjectWindow* window_;
+};
+
+// Makes the project window of a new project (`dataFile` empty: from the templates of
+// "模板数据") or of the package unpacked into the working folder (`dataFile` its
+// "ATemp.dat"), for the project attributes `attributes` (the record behind g_PrjAttri,
+// which must outlive the window): the project (CreateProjectController), then its window,
+// added to `area` as one maximised subwindow titled with ProjectName. `menuCallback` hears
+// (0, side) when the window closes. Returns the subwindow, or nullptr when the program
+// folder has no "GridColumns.ini" (after its message). An error while opening (a damaged
+// "ATemp.dat") passes to the caller, and no window is left.
+ProjectSubWindow* CreateProjectWindow(QMdiArea& area, TPrjAttri& attributes,
+                                      const std::string& dataFile,
+                                      std::function<void(int state, MenuSide side)> menuCallback);
 
 }  // namespace morvex

@@ -1,5 +1,6 @@
 // morvex-screenshots run as a person runs it: into a fresh folder, per side one picture
-// of every grid and of four pages of the project window, each a PNG that QImage reads.
+// of every grid and of four pages of the project window of a new and of the opened
+// sample project, each a PNG that QImage reads.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -25,10 +26,11 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
   std::set<std::string> expected;
   for (const char* side : {"tender-", "bid-"}) {
     for (const DataView& view : DataViews()) expected.insert(side + std::string(view.grid) + ".png");
-    for (const char* page : {"CxTSjbxx", "CxTSflsz", "CxTSfbfxjzgc", "CxTSzbsm"})
-      expected.insert(side + std::string("project-") + page + ".png");
+    for (const char* project : {"project-new-", "project-opened-"})
+      for (const char* page : {"CxTSjbxx", "CxTSflsz", "CxTSfbfxjzgc", "CxTSzbsm"})
+        expected.insert(side + std::string(project) + page + ".png");
   }
-  ASSERT_EQ(expected.size(), 64u);
+  ASSERT_EQ(expected.size(), 72u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

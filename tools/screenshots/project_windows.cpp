@@ -1,57 +1,113 @@
-// The screenshot entry of the project window.
+// The screenshot entries of the project window.
 #include "tools/screenshots/project_windows.h"
 
+#include <filesystem>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 
-#include "app/core/fee_page.h"
-#include "app/grid/project_grids.h"
+#include "app/core/project_controller.h"
 #include "app/ui/project_window.h"
 #include "data/uMXData.h"
 #include "data/ut_Global.h"
 #include "platform/fs/atomic_file.h"
-#include "platform/ini/ini_file.h"
-#include "platform/rtf/notes_document.h"
+#include "platform/text/gbk.h"
 #include "tools/screenshots/sample_grid_project.h"
 
 namespace morvex::screenshots {
+namespace {
 
-std::string PictureName(const PicturedPage& pictured) {
-  return std::string("project-") + (*pictured.inner != '\0' ? pictured.inner : pictured.page);
+namespace fs = std::filesystem;
+
+// The program's folders set to `appPath` while the object lives, then set back.
+class ProgramFolderScope {
+ public:
+  explicit ProgramFolderScope(const std::string& appPath)
+      : appPath_(g_AppPath), projectDir_(g_ProjectDir), tempDir_(g_TempDir) {
+    g_AppPath = appPath;
+    g_ProjectDir = g_AppPath + "我的工程/";
+    g_TempDir = g_ProjectDir + "Temp/";
+  }
+  ~ProgramFolderScope() {
+    g_AppPath = appPath_;
+    g_ProjectDir = projectDir_;
+    g_TempDir = tempDir_;
+  }
+  ProgramFolderScope(const ProgramFolderScope&) = delete;
+  ProgramFolderScope& operator=(const ProgramFolderScope&) = delete;
+
+ private:
+  std::string appPath_, projectDir_, tempDir_;
+};
+
+// A program folder `name` under the work folder with copies of what a project window
+// reads of the program folder; returns its path, ending with "/".
+std::string MakeProgramFolder(const ShotContext& context, const std::string& name) {
+  const std::string folder = context.workDir + name + "/";
+  fs::create_directories(folder);
+  for (const char* entry : {"GridColumns.ini", "模板数据", "费率设置.ini"})
+    fs::copy(context.programDir + entry, folder + entry,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  return folder;
 }
 
-void MakeProjectWindows(const ShotContext& context, ShotSet& shots) {
+// The project of `dataFile` (empty: a new one) for the side, kept in `shots`.
+ProjectController& MakeProject(const ShotContext& context, ShotSet& shots,
+                               const std::string& dataFile) {
   g_SetInfo->MakSide = context.tenderSide ? 1 : 0;
-  const std::string file =
-      context.workDir + (context.tenderSide ? "project-tender.dat" : "project-bid.dat");
-  TMXDataBase& db = shots.Keep(std::make_unique<TMXDataBase>(file));
-  BuildScreenshotProject(db);
-  ProjectGrids& grids = shots.Keep(std::make_unique<ProjectGrids>(db));
-  const IniFile ini(context.programDir + "GridColumns.ini");
-  grids.BindAll(ini);
-  grids.ApplyColumns(ini, false, context.tenderSide);
-  grids.ReloadAll();
-  grids.Model("DataViewJZGC")->SetFocusedRow(kDetailRows[0]);
-  NotesDocument& tenderNotes = shots.Keep(std::make_unique<NotesDocument>());
-  if (const auto rtf = ReadFileBytes(context.programDir + "模板数据/招标说明.rtf"))
-    tenderNotes.load(*rtf);
-  NotesDocument& bidNotes = shots.Keep(std::make_unique<NotesDocument>());
+  TPrjAttri& attributes = shots.Keep(std::make_unique<TPrjAttri>());
+  attributes.ProjectName = "工程A";
+  std::unique_ptr<ProjectController> project =
+      CreateProjectController({&attributes, dataFile, {}, nullptr});
+  if (project == nullptr) throw std::runtime_error("no project window: GridColumns.ini is missing");
+  return shots.Keep(std::move(project));
+}
 
-  FeePage& fees = shots.Keep(std::make_unique<FeePage>(*grids.Model("DataViewflsz"),
-                                                       context.programDir + "费率设置.ini",
-                                                       context.workDir + "FLSZ.ini"));
-  fees.FillFeeSelections(false);
+std::string PictureName(const std::string& prefix, const PicturedPage& pictured) {
+  return prefix + (*pictured.inner != '\0' ? pictured.inner : pictured.page);
+}
 
-  auto made = std::make_unique<ProjectWindow>(grids, tenderNotes, bidNotes, fees);
+// The window of `project` (not attached as its view: nothing runs on the project while
+// it is pictured), pictured on each of kPicturedPages.
+void AddPictures(ProjectController& project, const std::string& prefix, ShotSet& shots) {
+  auto made = std::make_unique<ProjectWindow>(project.Grids(), project.TenderNotes(),
+                                              project.BidNotes(), project.Fees());
   made->resize(1280, 800);
   ProjectWindow* window = made.get();
   const auto showPage = [window](const PicturedPage& pictured) {
     return [window, pictured] { window->ShowPage(pictured.page, pictured.inner); };
   };
-  shots.Add(PictureName(kPicturedPages[0]), std::move(made), showPage(kPicturedPages[0]));
+  shots.Add(PictureName(prefix, kPicturedPages[0]), std::move(made), showPage(kPicturedPages[0]));
   for (const PicturedPage& pictured : std::span(kPicturedPages).subspan(1))
-    shots.AddPicture(PictureName(pictured), *window, showPage(pictured));
+    shots.AddPicture(PictureName(prefix, pictured), *window, showPage(pictured));
+}
+
+}  // namespace
+
+void MakeNewProjectWindow(const ShotContext& context, ShotSet& shots) {
+  const ProgramFolderScope folders(
+      MakeProgramFolder(context, context.tenderSide ? "tender-new" : "bid-new"));
+  AddPictures(MakeProject(context, shots, ""), "project-new-", shots);
+}
+
+void MakeOpenedProjectWindow(const ShotContext& context, ShotSet& shots) {
+  const ProgramFolderScope folders(
+      MakeProgramFolder(context, context.tenderSide ? "tender-opened" : "bid-opened"));
+  fs::create_directories(g_TempDir);
+  {
+    TMXDataBase db(g_TempDir + "ATemp.dat");
+    BuildScreenshotProject(db);
+    db.SaveAll();
+  }
+  fs::copy_file(g_AppPath + "模板数据/招标说明.rtf", g_TempDir + "ATemp.zb",
+                fs::copy_options::overwrite_existing);
+  WriteFileAtomic(
+      g_TempDir + "FLSZ.ini",
+      ToGbk("[费率设置]\r\n工程性质=枢纽工程\r\n工程类别=一类工程\r\n施工地区=市区\r\n"));
+  ProjectController& project = MakeProject(context, shots, g_TempDir + "ATemp.dat");
+  project.Grids().Model("DataViewJZGC")->SetFocusedRow(kDetailRows[0]);
+  AddPictures(project, "project-opened-", shots);
 }
 
 }  // namespace morvex::screenshots

@@ -1,4 +1,4 @@
-// The screenshot entry of the project window.
+// The screenshot entries of the project window: a new project and the opened sample.
 #pragma once
 
 #include <string>
@@ -7,13 +7,21 @@
 
 namespace morvex::screenshots {
 
-// Makes the project window over the sample project (BuildScreenshotProject), its grids
-// set up from the program folder's "GridColumns.ini" for the context's side outside the
-// configuration mode and filled (the bill grid of 建筑工程 focusing the row whose details
-// the grid pictures show), the notes of "招标说明" from the program folder's
-// "模板数据/招标说明.rtf"; pictures "project-<page>" of the pages 基本信息, 费率设置,
-// 建筑工程 and 招标说明, named after their pages. Sets g_SetInfo->MakSide to the side.
-void MakeProjectWindows(const ShotContext& context, ShotSet& shots);
+// The project window of a new project "工程A" made from the templates of the program
+// folder (its "模板数据", "费率设置.ini" and "GridColumns.ini"), pictured on the pages
+// of kPicturedPages as "project-new-<page>".
+void MakeNewProjectWindow(const ShotContext& context, ShotSet& shots);
+
+// The project window of the sample project (BuildScreenshotProject) as an opened package
+// leaves the working folder: its "ATemp.dat", the notes template as "ATemp.zb" and saved
+// fee choices in "FLSZ.ini"; pictured as "project-opened-<page>", the bill grid of
+// 建筑工程 focusing the row whose details the grid pictures show.
+void MakeOpenedProjectWindow(const ShotContext& context, ShotSet& shots);
+
+// Both make their project in a program folder of their own under the context's work
+// folder, with copies of the program folder's settings and templates, and set the
+// program's folders (g_AppPath ...) to it while they make it; g_SetInfo->MakSide is set
+// to the side.
 
 // The pages pictured, as the page of CxPCMain and its inner page ("" for none).
 struct PicturedPage {
@@ -26,9 +34,5 @@ inline constexpr PicturedPage kPicturedPages[] = {
     {"CxTSfbfx", "CxTSfbfxjzgc"},
     {"CxTSzbsm", ""},
 };
-
-// The picture's name of a page: "project-" + the inner page's name, or the page's when
-// it has no inner page ("project-CxTSfbfxjzgc", "project-CxTSjbxx").
-std::string PictureName(const PicturedPage& pictured);
 
 }  // namespace morvex::screenshots

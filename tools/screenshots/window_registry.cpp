@@ -27,7 +27,8 @@ std::vector<QWidget*> ShotSet::Windows() const {
 std::span<const WindowEntry> Windows() {
   static constexpr std::array kWindows = {
       WindowEntry{"grids", &MakeGridWindows, false},
-      WindowEntry{"project", &MakeProjectWindows},
+      WindowEntry{"new project", &MakeNewProjectWindow},
+      WindowEntry{"opened project", &MakeOpenedProjectWindow, false},
   };
   return kWindows;
 }

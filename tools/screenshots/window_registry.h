@@ -79,7 +79,8 @@ struct WindowEntry {
   std::string_view name;  // for messages: "grids"
   void (*make)(const ShotContext& context, ShotSet& shots);
   // False when the component names of these windows stand in another entry's windows
-  // too (the grids in the project window), which the check of the golden list walks.
+  // too (the grids in the project window, the opened project's window in the new
+  // project's), which the check of the golden list walks.
   bool walked = true;
 };
 
