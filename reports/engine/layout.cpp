@@ -156,6 +156,9 @@ class Preparer : public CompileScope, public EvalContext {
     return std::move(out_);
   }
 
+  // Compiles the report and lays nothing out.
+  void CompileOnly() { Compile(); }
+
   // Lays the report out keeping no page; returns the page count.
   int CountPages() {
     Compile();
@@ -838,6 +841,15 @@ class Preparer : public CompileScope, public EvalContext {
 PreparedReport LayOut(const Report& report) { return Preparer(report).Run(); }
 
 int CountPages(const Report& report) { return Preparer(report).CountPages(); }
+
+std::string CheckTemplate(const Report& report) {
+  try {
+    Preparer(report).CompileOnly();
+  } catch (const ReportError& e) {
+    return e.what();
+  }
+  return {};
+}
 
 void LayOutPages(const Report& report, int pageCount, PageSink& sink) {
   Preparer(report).Stream(pageCount, sink);

@@ -1,6 +1,8 @@
 // Lays a report out into its prepared pages.
 #pragma once
 
+#include <string>
+
 #include "reports/engine/display_list.h"
 
 namespace rpt {
@@ -13,6 +15,12 @@ inline constexpr int kMaxPages = 100000;
 // Lays `report` out: bands over its data sets, page breaks, stretching, master-detail
 // links, aggregates and the page count. Throws ReportError on failure.
 PreparedReport LayOut(const Report& report);
+
+// Checks `report` without laying anything out: compiles its bands against the bound
+// data sets (data sets, key and master fields), its texts and its filters, as a
+// preparation would first. Returns the message of the first error, or "" when there
+// is none. Errors that only the data can show (a division by zero) are not found.
+std::string CheckTemplate(const Report& report);
 
 // Receives the pages of a report as they are laid out, one at a time and in order.
 class PageSink {

@@ -50,16 +50,24 @@ ReportObject* FindAny(std::vector<Band>& bands, const std::string& name) {
 Report::Report() = default;
 Report::~Report() = default;
 
-void Report::loadFromFile(const std::string& path) {
+void Report::load(const std::string& name, const std::function<TemplateModel()>& read) {
   clearPrepared();
-  model_ = LoadTemplateFile(path);
-  fileName_ = path;
+  fileName_ = name;
+  try {
+    model_ = read();
+  } catch (...) {
+    model_ = loaded_ = TemplateModel::Empty();
+    throw;
+  }
+  loaded_ = model_;
+}
+
+void Report::loadFromFile(const std::string& path) {
+  load(path, [&] { return LoadTemplateFile(path); });
 }
 
 void Report::loadFromBytes(std::string_view bytes, const std::string& name) {
-  clearPrepared();
-  model_ = ParseTemplate(bytes, name);
-  fileName_ = name;
+  load(name, [&] { return ParseTemplate(bytes, name); });
 }
 
 void Report::saveToFile(const std::string& path) const { SaveTemplateFile(model_, path); }

@@ -2,6 +2,7 @@
 // expressions may call, and the pages prepared from them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,11 +28,16 @@ class Report {
 
   // ---- Template
   // Loads a template file. A missing file gives the empty report (one blank A4
-  // portrait page) without error; any other failure throws TemplateError. The file
-  // name becomes the report's file name either way. Prepared pages are discarded.
+  // portrait page) without error; any other failure throws TemplateError and leaves
+  // the empty report. The file name becomes the report's file name either way.
+  // Prepared pages are discarded.
   void loadFromFile(const std::string& path);
-  // Loads template bytes; `name` names them in error messages.
+  // Loads template bytes; `name` names them in error messages. Fails as loadFromFile.
   void loadFromBytes(std::string_view bytes, const std::string& name);
+  // The template as the last load read it, before any run-time content (pictures,
+  // documents, texts set by the run) went into model(): the empty template after a
+  // missing or unreadable file.
+  const TemplateModel& loadedTemplate() const { return loaded_; }
   // Writes the template to `path` (all or nothing).
   void saveToFile(const std::string& path) const;
   // The file a new template will be saved under.
@@ -90,7 +96,12 @@ class Report {
   void clearPrepared();
 
  private:
+  // Reads the model through `read` under the file name `name`; on failure the report
+  // holds the empty template and the error goes on.
+  void load(const std::string& name, const std::function<TemplateModel()>& read);
+
   TemplateModel model_ = TemplateModel::Empty();
+  TemplateModel loaded_ = TemplateModel::Empty();
   std::string fileName_;
   std::vector<std::pair<std::string, ReportDataSet*>> dataSets_;
   std::vector<std::pair<std::string, Value>> variables_;

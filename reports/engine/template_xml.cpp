@@ -427,10 +427,7 @@ TemplateModel ParseTemplate(std::string_view bytes, std::string_view fileName) {
 }
 
 std::string SerializeTemplate(const TemplateModel& model) {
-  pugi::xml_document doc;
-  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
+  pugi::xml_document doc;  // the declaration is written below, once
   pugi::xml_node root = doc.append_child("Report");
   root.append_attribute("version") = kTemplateVersion;
   if (!model.title.empty()) root.append_attribute("title") = model.title.c_str();

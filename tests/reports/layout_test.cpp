@@ -17,6 +17,7 @@
 
 #include "platform/text/number_format.h"
 #include "reports/engine/errors.h"
+#include "reports/engine/layout.h"
 #include "reports/engine/report.h"
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
@@ -381,14 +382,32 @@ TEST_F(Layout, ErrorsAtPreparationNameTheObject) {
     Report r;
     r.loadFromBytes(Page(c.bands), "e.fr3");
     r.bindDataSet("Dataset", &ds);
+    // The check finds every error of the compile step, with the same message, and
+    // none that only the rows show.
+    const std::string checked = CheckTemplate(r);
+    EXPECT_FALSE(r.isPrepared()) << "the check prepares nothing";
+    const bool fromRows = std::string(c.expected).find("除数为零") != std::string::npos;
     try {
       r.prepare();
       ADD_FAILURE() << c.bands << ": no error";
     } catch (const ReportError& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      EXPECT_EQ(checked, fromRows ? "" : e.what()) << c.bands;
     }
     EXPECT_FALSE(r.isPrepared());
   }
+  Report good;
+  good.loadFromBytes(RowsTemplate(), "rows.fr3");
+  good.bindDataSet("Dataset", &ds);
+  EXPECT_EQ(CheckTemplate(good), "");
+  EXPECT_EQ(ds.recordCount(), 2) << "the rows are left alone";
+  // An unnamed object is named by its line, as preparing names it.
+  Report unnamed;
+  unnamed.loadFromBytes("<Report><Page>\n<Band kind=\"reportTitle\" height=\"6\">\n<Text>[Dataset.\"无\"]</Text>"
+                        "</Band></Page></Report>",
+                        "u.fr3");
+  unnamed.bindDataSet("Dataset", &ds);
+  EXPECT_EQ(CheckTemplate(unnamed), "报表对象[文本(第3行)]中的名称[Dataset.\"无\"]不存在！");
 }
 
 TEST_F(Layout, VariablesAreValuesNeverExpressions) {

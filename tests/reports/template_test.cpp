@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "reports/engine/errors.h"
 #include "reports/engine/report.h"
@@ -67,7 +68,10 @@ TEST(Template, LoadSaveLoadGivesAnEqualModel) {
   const auto& footer = std::get<TextObject>(master.children[1].objects[0]);
   EXPECT_EQ(footer.content, "合计：[SUM(Dataset.\"金额\")]\n第二行");
   EXPECT_EQ(master.filter, "Dataset.\"ID\" <> 99");
-  EXPECT_EQ(SerializeTemplate(first), SerializeTemplate(second));
+  const std::string bytes = SerializeTemplate(first);
+  EXPECT_EQ(bytes, SerializeTemplate(second));
+  EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Report ", 0), 0u) << bytes;
+  EXPECT_EQ(bytes.find("<?xml", 1), std::string::npos) << "one declaration, at the start";
 }
 
 TEST(Template, AReadModelHoldsEveryAttribute) {
@@ -146,6 +150,45 @@ TEST(Template, BadFilesGiveAClearErrorWithFileAndLine) {
       EXPECT_NE(m.find(c.expected), std::string::npos) << c.what << ": " << m;
     }
   }
+}
+
+// The loaded template stays as the file gave it while the run sets content into the
+// model; a missing or unreadable file leaves the empty template in both.
+TEST(Template, TheLoadedTemplateKeepsWhatTheFileSaid) {
+  test::EnsureGui();
+  TempDir dir;
+  Report r;
+  r.loadFromFile(Fixture("full.fr3"));
+  const TemplateModel read = LoadTemplateFile(Fixture("full.fr3"));
+  EXPECT_TRUE(r.loadedTemplate() == read);
+  r.findText("Title")->content = "运行时的标题";
+  r.findPicture("Picture1")->image = QImage(4, 4, QImage::Format_RGB32);
+  r.model().pages[0].bands.pop_back();
+  EXPECT_TRUE(r.loadedTemplate() == read);
+  EXPECT_FALSE(r.model() == read);
+  EXPECT_EQ(SerializeTemplate(r.loadedTemplate()), SerializeTemplate(read));
+
+  const std::string bad = dir / "bad.fr3";
+  {
+    std::ofstream(bad) << "<Report version=\"2\"/>";
+  }
+  struct Case {
+    const char* what;
+    std::string path;
+    bool throws;
+  } cases[] = {{"missing", dir / "none.fr3", false}, {"unreadable", bad, true}};
+  for (const Case& c : cases) {
+    Report loaded;
+    loaded.loadFromFile(Fixture("full.fr3"));
+    if (c.throws) EXPECT_THROW(loaded.loadFromFile(c.path), TemplateError) << c.what;
+    else loaded.loadFromFile(c.path);
+    EXPECT_TRUE(loaded.model() == TemplateModel::Empty()) << c.what;
+    EXPECT_TRUE(loaded.loadedTemplate() == TemplateModel::Empty()) << c.what;
+    EXPECT_EQ(loaded.fileName(), c.path) << c.what;
+  }
+  Report bytes;
+  EXPECT_THROW(bytes.loadFromBytes("<TfrxReport/>", "x.fr3"), TemplateError);
+  EXPECT_TRUE(bytes.loadedTemplate() == TemplateModel::Empty());
 }
 
 TEST(Template, AnUnreadableFileIsAnErrorNotAnEmptyReport) {
