@@ -3,7 +3,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tools/morvex-admin/canonical_templates.h"
 #include "tools/morvex-admin/make_gridcolumns.h"
 #include "tools/morvex-admin/make_setinfo.h"
 
@@ -13,13 +15,18 @@ constexpr const char* kUsage =
     "usage: morvex-admin make-setinfo --setting SETTING_INI --ini SETINFO_INI\n"
     "                                 --picture START_JPG --out SETINFO\n"
     "       morvex-admin make-gridcolumns --table TABLE --out INI\n"
+    "       morvex-admin canonical-templates FILE...\n"
     "\n"
     "make-setinfo      writes the setup archive SETINFO from the edition's setinfo.ini\n"
     "                  (UTF-8 text, written as GBK) and start.jpg, encrypted with the\n"
     "                  password of SETTING_INI [Set] SetupArchivePassword.\n"
     "make-gridcolumns  writes the column settings file INI (\"GridColumns.ini\") from\n"
     "                  the column table TABLE (UTF-8, TAB-separated), after checking it\n"
-    "                  against the designed columns and key lists of the grids.\n";
+    "                  against the designed columns and key lists of the grids.\n"
+    "canonical-templates  rewrites each report template FILE (\".fr3\") into the form the\n"
+    "                  report designer saves, when it is not in that form already, and\n"
+    "                  prints the files it rewrote; nothing is written when any FILE\n"
+    "                  cannot be read as a template.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -66,6 +73,14 @@ int MakeGridColumnsCommand(int argc, char** argv) {
   return 0;
 }
 
+// Prints the rewritten files, one a line.
+int CanonicalTemplatesCommand(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::vector<std::string> files(argv + 2, argv + argc);
+  for (const std::string& file : morvex::admin::CanonicalTemplates(files)) std::printf("%s\n", file.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +89,7 @@ int main(int argc, char** argv) {
   try {
     if (command == "make-setinfo") return MakeSetinfoCommand(argc, argv);
     if (command == "make-gridcolumns") return MakeGridColumnsCommand(argc, argv);
+    if (command == "canonical-templates") return CanonicalTemplatesCommand(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvex-admin: %s\n", e.what());
     return 1;
