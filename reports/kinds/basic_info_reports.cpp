@@ -76,8 +76,8 @@ void PutNotes(rpt::Report& report, IChildD& child, NotesSource source) {
 
 void TJBXXReport::FillData() { FillBasicInfoReport(*FData, ClientDataSet); }
 
-void TJBXXEXReport::PrepareNotesReport(IChildD* child, bool keepName) {
-  BindAndLoad(keepName);
+void TJBXXEXReport::PrepareNotesReport(IChildD* child, LoadForm form) {
+  BindAndLoad(form);
   DrawReportWatermark();
   if (child) {
     const std::string bzsm = IniFile(g_AppPath + "Config.ini").ReadString("Other", "BzsmName", "");
@@ -88,12 +88,12 @@ void TJBXXEXReport::PrepareNotesReport(IChildD* child, bool keepName) {
 }
 
 void TJBXXEXReport::DesignReport(IChildD* child) {
-  PrepareNotesReport(child, true);
+  PrepareNotesReport(child, LoadForm::kDesign);
   DesignStep();
 }
 
 void TJBXXEXReport::PreviewReport(IChildD* child) {
-  PrepareNotesReport(child, true);
+  PrepareNotesReport(child, LoadForm::kRun);
   ShowPreviewStep();  // printing from here follows the template's own print options
 }
 
@@ -103,18 +103,18 @@ void TJBXXEXReport::PrintReport(int, IChildD* child) {
     ShowInfoMsg(reportmsg::TemplateMissing(FTemplateFile), reportmsg::kCaptionHint);
     return;
   }
-  PrepareNotesReport(child, false);
+  PrepareNotesReport(child, LoadForm::kRun);
   PrintStep();  // the template's print options decide whether a dialog is shown
 }
 
 void TJBXXEXReport::ExportPdf(int index, IChildD* child) {
   if (!TemplateExists()) throw Error(reportmsg::TemplateMissing(FTemplateFile));
-  PrepareNotesReport(child, false);
+  PrepareNotesReport(child, LoadForm::kRun);
   ExportStep(index);
 }
 
 void TJBXXEXReport::PrintToPdfPrinter(int index, IChildD* child) {
-  RunOnPdfPrinter(index, [this, child] { PrepareNotesReport(child, false); });
+  RunOnPdfPrinter(index, [this, child] { PrepareNotesReport(child, LoadForm::kRun); });
 }
 
 }  // namespace morvex

@@ -49,9 +49,10 @@ class TJBXXEXReport : public TJBXXReport {
   void PrintReport(int index, IChildD* child) override;
   void PrintToPdfPrinter(int index, IChildD* child) override;
 
-  // The common first part of the run modes: bind and load (with `keepName` the path
-  // names a missing template), the watermark, the notes, the variables and the data.
-  void PrepareNotesReport(IChildD* child, bool keepName);
+  // The common first part of the run modes: bind and load in `form`, the watermark,
+  // the notes, the variables and the data. The notes go into the report's model only:
+  // its loadedTemplate(), which a design run edits, keeps "Rich1" as the file has it.
+  void PrepareNotesReport(IChildD* child, LoadForm form);
 };
 
 }  // namespace morvex

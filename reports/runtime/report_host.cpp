@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "data/ut_Pubfun.h"
+#include "reports/designer/design_request.h"
 #include "reports/preview/preview_window.h"
+#include "reports/runtime/report_messages.h"
 
 namespace morvex {
 namespace {
@@ -22,8 +25,11 @@ IReportHost& CurrentReportHost() {
 
 bool HasReportHost() { return g_host != nullptr; }
 
-void PreviewReportHost::OpenDesigner(rpt::Report& report) {
-  rpt::PreviewWindow window(report);
+void PreviewReportHost::OpenDesigner(rpt::DesignRequest& request) {
+  for (const std::string* error : {&request.loadError, &request.prepareError})
+    if (!error->empty()) ShowInfoMsg(*error, reportmsg::kCaptionHint);
+  if (!request.report.isPrepared()) return;
+  rpt::PreviewWindow window(request.report);
   rpt::CurrentPreviewUi().runModal(window);
 }
 

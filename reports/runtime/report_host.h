@@ -4,7 +4,7 @@
 #pragma once
 
 namespace rpt {
-class Report;
+struct DesignRequest;
 }
 
 namespace morvex {
@@ -12,8 +12,9 @@ namespace morvex {
 class IReportHost {
  public:
   virtual ~IReportHost() = default;
-  // Opens the report designer modally on a prepared report.
-  virtual void OpenDesigner(rpt::Report& report) = 0;
+  // Opens the report designer modally on the report of a design run and returns when
+  // it closes. The request lives only during the call.
+  virtual void OpenDesigner(rpt::DesignRequest& request) = 0;
   // Asks the application to end when control returns to its event loop.
   virtual void RequestQuit() = 0;
 };
@@ -24,11 +25,13 @@ void InstallReportHost(IReportHost* host);
 IReportHost& CurrentReportHost();
 bool HasReportHost();
 
-// The program's host until the designer exists: the designer opens the modal preview
-// of the prepared report, and quitting posts a quit to the Qt event loop.
+// The program's host until the designer exists: a design run shows what went wrong
+// before it (the template that could not be read, the preparation's error) in a box
+// captioned "提示" and then the modal preview of the prepared pages; quitting posts a
+// quit to the Qt event loop.
 class PreviewReportHost : public IReportHost {
  public:
-  void OpenDesigner(rpt::Report& report) override;
+  void OpenDesigner(rpt::DesignRequest& request) override;
   void RequestQuit() override;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/iui.h"
+#include "reports/designer/design_request.h"
 #include "reports/engine/errors.h"
 #include "reports/engine/output.h"
 #include "reports/preview/preview_window.h"
@@ -68,11 +69,20 @@ bool TReportBase::TemplateExists() const {
   return std::filesystem::is_regular_file(FTemplateFile, ec);
 }
 
-void TReportBase::BindAndLoad(bool keepName) {
-  bool missing = !TemplateExists();
+void TReportBase::BindAndLoad(LoadForm form) {
   frxReport.bindDataSet("Dataset", &ClientDataSet);
-  frxReport.loadFromFile(FTemplateFile);
-  if (missing && keepName) frxReport.setFileName(FTemplateFile);
+  if (form != LoadForm::kDesign) {
+    frxReport.loadFromFile(FTemplateFile);
+    return;
+  }
+  std::error_code ec;
+  designFileExisted_ = std::filesystem::exists(FTemplateFile, ec);
+  designLoadError_.clear();
+  try {
+    frxReport.loadFromFile(FTemplateFile);
+  } catch (const rpt::TemplateError& e) {
+    designLoadError_ = e.what();
+  }
 }
 
 void TReportBase::SetReportVariables() {
@@ -123,7 +133,7 @@ void TReportBase::DrawReportWatermark() {
 }
 
 void TReportBase::PreviewReport(IChildD*) {
-  BindAndLoad(true);
+  BindAndLoad(LoadForm::kRun);
   frxReport.setPrintDialog(true);
   DrawReportWatermark();
   SetReportVariables();
@@ -147,8 +157,13 @@ void TReportBase::ExportStep(int index) {
 }
 
 void TReportBase::DesignStep() {
-  frxReport.prepare();
-  CurrentReportHost().OpenDesigner(frxReport);
+  rpt::DesignRequest request{frxReport, FTemplateFile, designFileExisted_, designLoadError_, {}};
+  try {
+    frxReport.prepare();
+  } catch (const rpt::ReportError& e) {
+    request.prepareError = e.what();
+  }
+  CurrentReportHost().OpenDesigner(request);
 }
 
 void TReportBase::PrintReport(int index, IChildD*) {
@@ -156,7 +171,7 @@ void TReportBase::PrintReport(int index, IChildD*) {
     ShowInfoMsg(reportmsg::TemplateMissing(FTemplateFile), reportmsg::kCaptionHint);
     return;
   }
-  BindAndLoad(false);
+  BindAndLoad(LoadForm::kRun);
   frxReport.setPrintDialog(index < 1);
   DrawReportWatermark();
   SetReportVariables();
@@ -166,7 +181,7 @@ void TReportBase::PrintReport(int index, IChildD*) {
 
 void TReportBase::ExportPdf(int index, IChildD*) {
   if (!TemplateExists()) throw Error(reportmsg::TemplateMissing(FTemplateFile));
-  BindAndLoad(false);
+  BindAndLoad(LoadForm::kRun);
   DrawReportWatermark();
   SetReportVariables();
   FillData();
@@ -174,7 +189,7 @@ void TReportBase::ExportPdf(int index, IChildD*) {
 }
 
 void TReportBase::DesignReport(IChildD*) {
-  BindAndLoad(true);
+  BindAndLoad(LoadForm::kDesign);
   DrawReportWatermark();
   SetReportVariables();
   FillData();
@@ -192,7 +207,7 @@ void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& load) 
     load();
     frxReport.setPrintDialog(false);
   } else {
-    BindAndLoad(false);
+    BindAndLoad(LoadForm::kRun);
     frxReport.setPrintDialog(false);
     DrawReportWatermark();
     SetReportVariables();

@@ -58,9 +58,14 @@ class TReportBase {
   std::string FWaterText;
 
  protected:
-  // Binds "Dataset" and loads the template; a missing file leaves an empty report and,
-  // with `keepName`, takes the template path as the report's file name.
-  void BindAndLoad(bool keepName);
+  // How a run mode binds and loads its template. Either way the template path is the
+  // report's file name, and a missing file leaves the empty report.
+  enum class LoadForm {
+    kRun,     // a file that cannot be read raises rpt::TemplateError
+    kDesign,  // such a file leaves the empty report, its message kept for the designer
+  };
+  // Binds "Dataset" and loads the template in the given form.
+  void BindAndLoad(LoadForm form);
   bool TemplateExists() const;
   // The virtual-printer mode: every step of PrintToPdfPrinter. A `load`, when given,
   // takes the place of binding, loading, watermark, variables and data.
@@ -69,10 +74,18 @@ class TReportBase {
   // the dialog as frxReport.printDialog() says); write PDF part `index`; prepare and
   // open the designer. Printing and writing lay the pages out while they are painted,
   // holding one page at a time; the preview and the designer keep every page.
+  // DesignStep prepares inside a guard that keeps a rpt::ReportError's message for the
+  // designer, then hands the report, the template file and what went wrong to the
+  // installed host's OpenDesigner.
   void ShowPreviewStep();
   void PrintStep();
   void ExportStep(int index);
   void DesignStep();
+
+ private:
+  // What the design form of BindAndLoad found.
+  bool designFileExisted_ = false;
+  std::string designLoadError_;
 };
 
 // Registers "RoundTo" and "RMB" on a report.

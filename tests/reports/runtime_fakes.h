@@ -2,12 +2,17 @@
 // record what they were asked, for tests that run reports without a person.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QPrinter>
 
+#include "reports/designer/design_request.h"
 #include "reports/engine/output.h"
+#include "reports/engine/report.h"
 #include "reports/preview/preview_window.h"
 #include "reports/runtime/report_host.h"
 
@@ -16,12 +21,44 @@ namespace morvex::test {
 // Records designer calls and quit requests.
 class RecordingHost : public IReportHost {
  public:
+  // What one designer call was given (the report dies with its run).
+  struct Design {
+    std::string templateFile, loadError, prepareError;
+    bool fileExisted = false;
+    bool prepared = false;
+    int pages = 0;
+    std::string fileName;           // the report's
+    rpt::TemplateModel loaded, model;  // its loadedTemplate() and model()
+    // The bound data sets in order, with their field names.
+    std::vector<std::pair<std::string, std::vector<std::string>>> dataSets;
+  };
   int designs = 0;
   int designedPages = 0;
   int quits = 0;
-  void OpenDesigner(rpt::Report& r) override {
+  std::vector<Design> requests;
+  // Runs inside each call, while the request lives.
+  std::function<void(rpt::DesignRequest&)> onDesign;
+
+  void OpenDesigner(rpt::DesignRequest& r) override {
     ++designs;
-    designedPages = static_cast<int>(r.prepared().pages.size());
+    designedPages = static_cast<int>(r.report.prepared().pages.size());
+    Design d;
+    d.templateFile = r.templateFile;
+    d.loadError = r.loadError;
+    d.prepareError = r.prepareError;
+    d.fileExisted = r.fileExisted;
+    d.prepared = r.report.isPrepared();
+    d.pages = designedPages;
+    d.fileName = r.report.fileName();
+    d.loaded = r.report.loadedTemplate();
+    d.model = r.report.model();
+    for (const auto& [name, set] : r.report.dataSets()) {
+      std::vector<std::string> fields;
+      for (const rpt::FieldDef& f : set->fields()) fields.push_back(f.name);
+      d.dataSets.emplace_back(name, std::move(fields));
+    }
+    requests.push_back(std::move(d));
+    if (onDesign) onDesign(r);
   }
   void RequestQuit() override { ++quits; }
 };

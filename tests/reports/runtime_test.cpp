@@ -1,11 +1,15 @@
 // Tests of the report base: variables, the watermark picture and the run modes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "data/ut_Global.h"
 #include "platform/fs/atomic_file.h"
+#include "platform/text/gbk.h"
+#include "reports/engine/template_xml.h"
 #include "reports/engine/errors.h"
 #include "reports/engine/spool_printer.h"
 #include "reports/runtime/part_files.h"
@@ -191,6 +195,108 @@ TEST_F(Runtime, PreviewAndDesignKeepTheMissingTemplatesName) {
   report.DesignReport(nullptr);
   EXPECT_EQ(host_.designs, 1);
   EXPECT_EQ(host_.designedPages, 1) << "the designer gets the prepared report";
+}
+
+// A design run opens the designer whatever the template: read, missing, unreadable
+// (the empty template and the reader's message) or failing to prepare (the message,
+// no pages). It writes nothing.
+TEST_F(Runtime, TheDesignRunOpensTheDesignerWithWhatWentWrong) {
+  TestReport::names = {"甲"};
+  const std::string folder = g_AppPath + "投标报表/";
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;  // nothing: no file
+    std::string loadError;             // after "报表模板[<path>]第1行格式错误："
+    std::string prepareError;
+  } cases[] = {
+      {"read", rpt::test::Page(kRows), "", ""},
+      {"missing", std::nullopt, "", ""},
+      {"a bad paper", "<Report><Page paper=\"A9\"/></Report>", "属性[paper]的值[A9]无效", ""},
+      {"a newer version", "<Report version=\"2\"/>", "模板格式版本[2]高于本软件支持的版本", ""},
+      {"GBK bytes", ToGbk("<Report title=\"工程量清单\"/>"), "文件不是UTF-8编码的报表模板", ""},
+      {"a misspelt field",
+       rpt::test::Page("<Band kind=\"masterData\" height=\"7\" dataset=\"Dataset\">" + Text("[Dataset.\"无此字段\"]") +
+                       "</Band>"),
+       "", "报表对象[文本(第1行)]中的名称[Dataset.\"无此字段\"]不存在！"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder + "设计" + std::to_string(index++) + ".fr3";
+    if (c.bytes) {
+      testsupport::WriteBytes(path, *c.bytes);
+      fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(48));
+    }
+    const auto mtime = c.bytes ? fs::last_write_time(path) : fs::file_time_type();
+    host_.requests.clear();
+    {
+      TestReport report;
+      report.SetTemplate(path, db_.get());
+      report.DesignReport(nullptr);
+    }
+    ASSERT_EQ(host_.requests.size(), 1u);
+    const RecordingHost::Design& d = host_.requests[0];
+    EXPECT_EQ(d.templateFile, path);
+    EXPECT_EQ(d.fileName, path);
+    EXPECT_EQ(d.fileExisted, c.bytes.has_value());
+    EXPECT_EQ(d.loadError, c.loadError.empty() ? "" : "报表模板[" + path + "]第1行格式错误：" + c.loadError);
+    EXPECT_EQ(d.prepareError, c.prepareError);
+    EXPECT_EQ(d.prepared, c.prepareError.empty());
+    EXPECT_EQ(d.pages, c.prepareError.empty() ? 1 : 0);
+    const bool read = c.bytes && c.loadError.empty();
+    EXPECT_TRUE(d.loaded == (read ? rpt::ParseTemplate(*c.bytes, path) : rpt::TemplateModel::Empty()));
+    ASSERT_EQ(d.dataSets.size(), 1u) << "the data are bound and filled";
+    EXPECT_EQ(d.dataSets[0].first, "Dataset");
+    EXPECT_EQ(d.dataSets[0].second, std::vector<std::string>{"名称"});
+    if (c.bytes) {
+      EXPECT_EQ(testsupport::ReadBytes(path), *c.bytes);
+      EXPECT_EQ(fs::last_write_time(path), mtime);
+    } else {
+      EXPECT_FALSE(fs::exists(path));
+    }
+  }
+  EXPECT_TRUE(ui_->Messages().empty()) << "the run itself shows nothing";
+}
+
+// Errors of the watermark, the variables and the data still end the design run.
+TEST_F(Runtime, ADataErrorEndsTheDesignRunBeforeTheDesigner) {
+  TestReport::throwInFill = true;
+  TestReport report;
+  report.SetTemplate(WriteTemplate("设计", kRows), db_.get());
+  EXPECT_THROW(report.DesignReport(nullptr), Error);
+  EXPECT_EQ(host_.designs, 0);
+}
+
+// Until the designer window exists, the program's host shows what went wrong and then
+// the preview of whatever was prepared.
+TEST_F(Runtime, TheStandInHostShowsTheErrorsAndThePreview) {
+  PreviewReportHost stand;
+  InstallReportHost(&stand);
+  const std::string bad = g_AppPath + "投标报表/坏.fr3";
+  testsupport::WriteBytes(bad, "<Report version=\"2\"/>");
+  const std::string misspelt =
+      WriteTemplate("错字", "<Band kind=\"reportTitle\" height=\"7\">" + Text("[Dataset.\"无\"]") + "</Band>");
+  struct Case {
+    std::string path;
+    std::vector<std::string> messages;
+    int previews;
+  } cases[] = {
+      {WriteTemplate("好", kRows), {}, 1},
+      {bad, {"报表模板[" + bad + "]第1行格式错误：模板格式版本[2]高于本软件支持的版本"}, 1},
+      {misspelt, {"报表对象[文本(第1行)]中的名称[Dataset.\"无\"]不存在！"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ui_->ClearCalls();
+    preview_.runs = 0;
+    TestReport report;
+    report.SetTemplate(c.path, db_.get());
+    report.DesignReport(nullptr);
+    EXPECT_EQ(ui_->Messages(), c.messages);
+    for (const auto& call : ui_->Calls()) EXPECT_EQ(call.caption, "提示");
+    EXPECT_EQ(preview_.runs, c.previews);
+  }
+  InstallReportHost(&host_);
 }
 
 TEST_F(Runtime, VirtualPrinterRunsWriteTheirOwnParts) {

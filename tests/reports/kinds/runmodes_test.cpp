@@ -13,9 +13,11 @@
 #include "data/ut_Pubfun.h"
 #include "platform/text/gbk.h"
 #include "reports/engine/output.h"
+#include "reports/engine/template_xml.h"
 #include "reports/kinds/basic_info_reports.h"
 #include "reports/kinds/check_report.h"
 #include "reports/preview/preview_window.h"
+#include "reports/runtime/part_files.h"
 #include "reports/runtime/report_host.h"
 #include "reports/runtime/ut_reportfactory.h"
 #include "tests/reports/gui_env.h"
@@ -155,6 +157,108 @@ TEST_F(TemplateTest, MissingTemplates) {
   EXPECT_EQ(host.designs, 3);
   InstallReportHost(nullptr);
   rpt::InstallPreviewUi(nullptr);
+}
+
+// In the configuration mode a run opens the designer on the template as the file has
+// it, with the run's data prepared as the preview shows them; run-time content (the
+// watermark, the notes) is in the report's model only.
+TEST_F(TemplateTest, DesignRunsHandTheDesignerTheFilesTemplateAndThePreparedData) {
+  FillFixtureProject(*db_);
+  test::RecordingHost host;
+  test::RecordingPreview preview;
+  InstallReportHost(&host);
+  rpt::InstallPreviewUi(&preview);
+  const std::string jbxx = g_AppPath + "投标报表/表2-01 工程基本信息表.fr3";
+  RunReport(&child_, db_.get(), 0, -1, jbxx, "JBXX");
+  g_ConfigMode = true;
+  RunReport(&child_, db_.get(), 0, -1, jbxx, "JBXX");
+  ASSERT_EQ(host.requests.size(), 1u);
+  const test::RecordingHost::Design& d = host.requests[0];
+  EXPECT_TRUE(d.fileExisted);
+  EXPECT_EQ(d.templateFile, jbxx);
+  EXPECT_EQ(d.loadError + d.prepareError, "");
+  EXPECT_EQ(d.pages, preview.pages);
+  EXPECT_GT(d.pages, 0);
+  const std::string bytes = testsupport::ReadBytes(jbxx);
+  EXPECT_EQ(rpt::SerializeTemplate(d.loaded), bytes) << "an unedited save writes the same bytes";
+  auto picture = [](rpt::TemplateModel& m) { return std::get<rpt::PictureObject>(m.pages[0].bands[0].objects[0]); };
+  test::RecordingHost::Design copy = d;
+  EXPECT_FALSE(picture(copy.model).image.isNull()) << "the watermark is in the model";
+  EXPECT_TRUE(picture(copy.loaded).image.isNull());
+
+  // The notes go into "Rich1" of the model, as a rich text and as a text.
+  child_.bidRtf = testsupport::ReadBytes(std::string(MORVEX_FIXTURES_DIR) + "rtf/three_pages.rtf");
+  const std::string notes = g_AppPath + kBidNotes;
+  const std::string rich = testsupport::ReadBytes(notes);
+  const std::string richElement = "<RichText name=\"Rich1\" left=\"0\" top=\"0\" width=\"180\" height=\"10\" split=\"1\" />";
+  ASSERT_NE(rich.find(richElement), std::string::npos);
+  std::string text = rich;
+  text.replace(text.find(richElement), richElement.size(),
+               "<Text name=\"Rich1\" left=\"0\" top=\"0\" width=\"180\" height=\"10\">说明</Text>");
+  for (const std::string& bytesOfNotes : {rich, text}) {
+    testsupport::WriteBytes(notes, bytesOfNotes);
+    host.requests.clear();
+    RunReport(&child_, db_.get(), 2, 0, notes, "JBXXEX");
+    ASSERT_EQ(host.requests.size(), 1u);
+    test::RecordingHost::Design n = host.requests[0];
+    EXPECT_TRUE(n.loaded == rpt::ParseTemplate(bytesOfNotes, notes));
+    auto find = [](rpt::TemplateModel& m) {
+      rpt::Report r;
+      r.model() = m;
+      return *r.findObject("Rich1");
+    };
+    const rpt::ReportObject inModel = find(n.model), inFile = find(n.loaded);
+    if (const auto* t = std::get_if<rpt::TextObject>(&inModel)) {
+      EXPECT_EQ(t->content, child_.bidText + "\r\n");
+      EXPECT_TRUE(t->literal);
+      EXPECT_EQ(std::get<rpt::TextObject>(inFile).content, "说明");
+      EXPECT_FALSE(std::get<rpt::TextObject>(inFile).literal);
+    } else {
+      EXPECT_NE(std::get<rpt::RichTextObject>(inModel).document, nullptr);
+      EXPECT_EQ(std::get<rpt::RichTextObject>(inFile).document, nullptr);
+    }
+  }
+  EXPECT_TRUE(RecordedPartFiles().empty()) << "a design run writes no part";
+  EXPECT_EQ(testsupport::ReadBytes(jbxx), bytes);
+  g_ConfigMode = false;
+  rpt::InstallPreviewUi(nullptr);
+  InstallReportHost(nullptr);
+}
+
+// The check report keeps its rule check first; its design run offers its data set.
+TEST_F(TemplateTest, TheCheckReportsDesignRunOffersItsFindingsDataSet) {
+  for (const char* folder : {"Rule", "RuleSpecial"})
+    fs::copy(std::string(MORVEX_FIXTURES_DIR) + "rules/" + folder, g_AppPath + folder, fs::copy_options::recursive);
+  g_SetInfo->MakSide = 0;
+  test::RecordingHost host;
+  InstallReportHost(&host);
+  TCheckResults findings;
+  findings.Add("JRG", new TCheckResult("{00000000-0000-0000-0000-000000000000}", "QDBM", 4, "500101001001", "一般土方开挖",
+                                       "1", "2", false));
+  const std::string path = g_AppPath + "检查报表/符合性检查报表.fr3";
+  TCheckReport report;
+  report.Findings = &findings;
+  report.SetTemplate(path, db_.get());
+  report.DesignReport(&child_);
+  ASSERT_EQ(host.requests.size(), 1u);
+  const test::RecordingHost::Design& d = host.requests[0];
+  EXPECT_EQ(d.dataSets, (std::vector<std::pair<std::string, std::vector<std::string>>>{
+                            {"Dataset", {"项目名称", "检查描述", "行号", "编码", "名称", "填报值", "计算值"}}}));
+  EXPECT_TRUE(d.fileExisted);
+  EXPECT_EQ(d.loadError + d.prepareError, "");
+  EXPECT_GT(d.pages, 0);
+
+  fs::copy_file(std::string(MORVEX_FIXTURES_DIR) + "rules/malformed.XML", g_AppPath + "Rule/投标/CheckConfig.XML",
+                fs::copy_options::overwrite_existing);
+  ui_->ClearCalls();
+  TCheckReport bad;
+  bad.Findings = &findings;
+  bad.SetTemplate(path, db_.get());
+  bad.DesignReport(&child_);
+  EXPECT_EQ(host.requests.size(), 1u) << "a rule file that cannot be read opens nothing";
+  ASSERT_EQ(ui_->Calls().size(), 1u);
+  EXPECT_EQ(ui_->Calls()[0].text, "检查规则文件[" + g_AppPath + "Rule/投标/CheckConfig.XML]格式错误！");
+  InstallReportHost(nullptr);
 }
 
 TEST_F(TemplateTest, SideFilesAndUnknownKeys) {
