@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPointer>
@@ -24,8 +25,10 @@
 #include "app/core/project_controller.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/project_window.h"
+#include "data/uMXData.h"
 #include "platform/error.h"
 #include "tests/app/core/project_fixture.h"
+#include "tests/support/project_builder.h"
 
 namespace morvex {
 namespace {
@@ -156,6 +159,44 @@ TEST_F(ProjectSubWindowTest, LocateRowShowsTheBillGridWithTheRowCurrent) {
   Settle();
   EXPECT_EQ(w.ActivePageCaption(), "工程汇总");
   EXPECT_EQ(QApplication::focusWidget(), w.View("DataViewgchz"));
+}
+
+// A text still in its editor in the bill grid and in a quota-charge grid reaches
+// "ATemp.dat" when the project's grids are stored: the window's open editors are handed
+// over first.
+TEST_F(ProjectSubWindowTest, StoringTheGridsTakesTheOpenEditors) {
+  WriteOpenedSample(
+      "", [](TMXDataBase& db) { testsupport::AddCharge(*db.JZGC().Items(3), "1", "措施费", 10); });
+  ProjectSubWindow* sub = Create(WorkFolder() + "ATemp.dat");
+  ASSERT_NE(sub, nullptr);
+  area_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&area_));
+  ProjectWindow& w = sub->Window();
+  const auto type = [&](const char* grid, const char* column, int row, const char* text) {
+    GridView& view = *w.View(grid);
+    w.FocusGrid(grid);
+    Settle();
+    const QModelIndex cell = view.model()->index(row, view.Grid().FindColumnByName(column));
+    ASSERT_TRUE(sub->Project().Grids().Binding(grid)->CanEditCell(cell.row(), cell.column()));
+    view.setCurrentIndex(cell);
+    // The first key opens the editor, which takes the rest.
+    QTest::keyClick(&view, text[0]);
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(cell));
+    ASSERT_NE(editor, nullptr) << grid;
+    QTest::keyClicks(editor, text + 1);
+    EXPECT_EQ(editor->text(), text);
+  };
+  w.ShowPage("CxTSfbfx", "CxTSfbfxjzgc");
+  type("DataViewJZGC", "CxTLCJzgc_Name", 3, "abc");
+  ASSERT_EQ(w.View("DataViewJZ_DEQF")->model()->rowCount(), 1);
+  type("DataViewJZ_DEQF", "CxTLCJzDeqf_Remark", 0, "xyz");
+
+  sub->Project().StoreGridsToProject({});
+  TMXDataBase stored(WorkFolder() + "ATemp.dat");
+  stored.LoadAll();
+  EXPECT_EQ(stored.JZGC().Items(3)->Data()->Name.Get(), "abc");
+  ASSERT_EQ(stored.JZGC().Items(3)->DEQF().Count(), 1);
+  EXPECT_EQ(stored.JZGC().Items(3)->DEQF().Items(0)->Data()->Remark.Get(), "xyz");
 }
 
 // A project saved while a generated file was written: every grid but 基本信息 takes no
