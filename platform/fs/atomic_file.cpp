@@ -387,6 +387,16 @@ std::optional<std::string> ReadFilePrefix(const std::string& path, std::size_t m
   return bytes;
 }
 
+std::string ReadFailureReason(const std::string& path, int openError) {
+  if (openError != 0) return std::strerror(openError);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "不是普通文件";
+  }
+  return std::strerror(EIO);
+}
+
 namespace testing {
 void SetAtomicWriteFailAfter(std::optional<std::size_t> bytes) {
   g_failAfter.store(bytes ? static_cast<long long>(*bytes) : -1);

@@ -106,6 +106,12 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 std::optional<std::string> ReadFilePrefix(const std::string& path, std::size_t maxBytes,
                                           int* openError = nullptr) noexcept;
 
+// Why ReadFilePrefix(path, ...) gave nothing, as a reason to show after the path: the
+// system's text of `openError` when the open failed, else that of EISDIR for a folder,
+// "不是普通文件" for another file that is not a regular one (a FIFO, a device), and that of
+// EIO when reading failed.
+std::string ReadFailureReason(const std::string& path, int openError);
+
 namespace testing {
 // Makes every following WriteFileAtomic call (and AtomicFileWriter) fail with EIO once it has written
 // `bytes` bytes (or the whole text, if shorter) of its temporary file; nothing

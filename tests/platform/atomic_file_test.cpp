@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <string>
 
@@ -120,6 +121,24 @@ TEST(AtomicFileTest, ReadFilePrefix) {
   // A file whose size the kernel does not know ahead (as /proc's) is read to the limit.
   EXPECT_EQ(ReadFilePrefix("/proc/self/status", 4)->substr(0, 4), "Name");
   EXPECT_GT(ReadFilePrefix("/proc/self/status", 1 << 20)->size(), 100u);
+}
+
+TEST(AtomicFileTest, ReadFailureReasonNamesWhatWentWrong) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  } const cases[] = {
+      {dir / "missing", std::strerror(ENOENT)},
+      {dir.path(), std::strerror(EISDIR)},
+      {dir / "fifo", "不是普通文件"},
+  };
+  for (const Case& c : cases) {
+    int error = -1;
+    ASSERT_FALSE(ReadFilePrefix(c.path, 10, &error).has_value()) << c.path;
+    EXPECT_EQ(ReadFailureReason(c.path, error), c.reason) << c.path;
+  }
 }
 
 }  // namespace
