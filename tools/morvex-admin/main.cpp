@@ -8,6 +8,7 @@
 #include "tools/morvex-admin/canonical_templates.h"
 #include "tools/morvex-admin/make_gridcolumns.h"
 #include "tools/morvex-admin/make_setinfo.h"
+#include "tools/morvex-admin/set_config_password.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr const char* kUsage =
     "                                 --picture START_JPG --out SETINFO\n"
     "       morvex-admin make-gridcolumns --table TABLE --out INI\n"
     "       morvex-admin canonical-templates FILE...\n"
+    "       morvex-admin set-config-password --setting SETTING_INI\n"
     "\n"
     "make-setinfo      writes the setup archive SETINFO from the edition's setinfo.ini\n"
     "                  (UTF-8 text, written as GBK) and start.jpg, encrypted with the\n"
@@ -26,7 +28,11 @@ constexpr const char* kUsage =
     "canonical-templates  rewrites each report template FILE (\".fr3\") into the form the\n"
     "                  report designer saves, when it is not in that form already, and\n"
     "                  prints the files it rewrote; nothing is written when any FILE\n"
-    "                  cannot be read as a template.\n";
+    "                  cannot be read as a template.\n"
+    "set-config-password\n"
+    "                  writes the digest of the configuration password, read from\n"
+    "                  standard input (asked twice without echo on a terminal), into\n"
+    "                  SETTING_INI [Set] ConfigPassword, keeping every other line.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -81,6 +87,19 @@ int CanonicalTemplatesCommand(int argc, char** argv) {
   return 0;
 }
 
+// The password never comes from the command line, where other users of the machine see it.
+int SetConfigPasswordCommand(int argc, char** argv) {
+  std::string settingIni;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (i + 1 >= argc || arg != "--setting") return Usage();
+    settingIni = argv[++i];
+  }
+  if (settingIni.empty()) return Usage();
+  morvex::admin::SetConfigPassword(settingIni, morvex::admin::ReadNewConfigPassword());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +109,7 @@ int main(int argc, char** argv) {
     if (command == "make-setinfo") return MakeSetinfoCommand(argc, argv);
     if (command == "make-gridcolumns") return MakeGridColumnsCommand(argc, argv);
     if (command == "canonical-templates") return CanonicalTemplatesCommand(argc, argv);
+    if (command == "set-config-password") return SetConfigPasswordCommand(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvex-admin: %s\n", e.what());
     return 1;
