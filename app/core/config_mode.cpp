@@ -1,6 +1,10 @@
 // The configuration mode's hot key, password check and settings-command gate.
 #include "app/core/config_mode.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "app/core/password_digest.h"
 #include "data/ut_Global.h"
 #include "data/ut_Pubfun.h"
