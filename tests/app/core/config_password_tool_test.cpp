@@ -133,10 +133,12 @@ void ReadUntil(int master, const std::string& text, std::string& seen) {
   }
 }
 
-// Runs the command on a new terminal, typing `first` and `second` at its two prompts.
-// Returns the exit code; `seen` gets everything the terminal showed.
+// Runs the command on a new terminal, typing `first` and `second` at its two prompts and
+// then reading until `last` has arrived (before the tool's end, since what a terminal holds
+// when its last user closes it is not read reliably). Returns the exit code; `seen` gets
+// everything the terminal showed.
 int RunOnTerminal(const std::string& setting, const std::string& first, const std::string& second,
-                  std::string& seen) {
+                  const std::string& last, std::string& seen) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -1;
   const std::string slave = ::ptsname(master);
@@ -159,24 +161,21 @@ int RunOnTerminal(const std::string& setting, const std::string& first, const st
   ReadUntil(master, "再输入一次：", seen);
   EXPECT_EQ(::write(master, (second + "\n").data(), second.size() + 1),
             static_cast<ssize_t>(second.size() + 1));
+  ReadUntil(master, last, seen);
   int status = 0;
   ::waitpid(child, &status, 0);
-  // What the terminal still holds (the tool's last line, if any).
-  char buffer[256];
-  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
-    seen.append(buffer, static_cast<std::size_t>(n));
   ::close(master);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(ConfigPasswordToolTest, OnATerminalAsksTwiceWithoutEcho) {
   std::string seen;
-  ASSERT_EQ(RunOnTerminal(setting_, "abc123", "abc123", seen), 0) << seen;
+  ASSERT_EQ(RunOnTerminal(setting_, "abc123", "abc123", "", seen), 0) << seen;
   EXPECT_EQ(seen.find("abc123"), std::string::npos) << seen;
   EXPECT_TRUE(ConfigPasswordMatches(setting_, "abc123"));
 
   seen.clear();
-  EXPECT_EQ(RunOnTerminal(setting_, "new1", "new2", seen), 1) << seen;
+  EXPECT_EQ(RunOnTerminal(setting_, "new1", "new2", "两次输入的密码不一致", seen), 1) << seen;
   EXPECT_NE(seen.find("两次输入的密码不一致"), std::string::npos) << seen;
   EXPECT_EQ(seen.find("new1"), std::string::npos) << seen;
   EXPECT_TRUE(ConfigPasswordMatches(setting_, "abc123"));
