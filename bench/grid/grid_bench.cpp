@@ -19,7 +19,6 @@
 //
 // Usage: grid_bench [Google Benchmark options]   (Release build, no sanitizers)
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -31,18 +30,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/grid/field_keys.h"
 #include "app/grid/project_grids.h"
 #include "app/ui/fonts.h"
 #include "app/ui/grid_view.h"
+#include "bench/child_memory.h"
 #include "bench/grid/grid_bench_project.h"
 #include "data/uMXData.h"
 #include "data/ut_Global.h"
@@ -58,6 +58,8 @@ using morvex::FormatGeneral;
 using morvex::GridView;
 using morvex::ProjectGrids;
 using morvex::TMXDataBase;
+using morvex::bench::ResidentBytes;
+using morvex::bench::TellParent;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 15;           // rounds of the fill and store benchmarks
@@ -72,10 +74,6 @@ std::map<std::string, std::vector<double>> g_rounds;  // seconds of each round, 
 
 std::string N(double v) { return FormatGeneral(v); }
 void Say(const std::string& s) { std::fputs((s + "\n").c_str(), stdout); }
-[[noreturn]] void Die(const std::string& s) {
-  std::fputs((s + "\n").c_str(), stderr);
-  std::exit(1);
-}
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
@@ -86,14 +84,6 @@ std::string LoadAverage() {
   std::string a, b, c;
   in >> a >> b >> c;
   return a + " " + b + " " + c;
-}
-
-// The resident memory of this process, in bytes.
-double ResidentBytes() {
-  std::ifstream in("/proc/self/statm");
-  long long size = 0, resident = 0;
-  in >> size >> resident;
-  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
 // The 20 main grids: every grid but the quota-content and quota-charge grids.
@@ -250,32 +240,12 @@ BENCHMARK(BM_Repaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 
 // ---- memory, in child processes --------------------------------------------------
 
-std::string Self() {
-  std::string path(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0) Die("cannot find the program");
-  path.resize(static_cast<std::size_t>(n));
-  return path;
-}
-
-// Runs this program as `--child=<what> <file>`; the child prints the bytes it added.
-double RunChild(const std::string& what) {
-  std::fflush(stdout);
-  const std::string command = "'" + Self() + "' --child=" + what + " '" + g_file + "'";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) Die("cannot run " + command);
-  double added = -1;
-  if (std::fscanf(pipe, "%lf", &added) != 1) added = -1;
-  if (::pclose(pipe) != 0 || added < 0) Die("child " + what + " failed");
-  return added;
-}
-
 int ChildMain(int argc, char** argv, const std::string& what, const std::string& file) {
   if (what == "load") {
     const double before = ResidentBytes();
     TMXDataBase db(file);
     db.LoadAll();
-    std::printf("%.0f\n", ResidentBytes() - before);
+    TellParent(ResidentBytes() - before);
     return 0;
   }
   if (what != "fill") return 2;
@@ -290,7 +260,7 @@ int ChildMain(int argc, char** argv, const std::string& what, const std::string&
   const double before = ResidentBytes();
   open.grids->ReloadAll();
   QApplication::processEvents();
-  std::printf("%.0f\n", ResidentBytes() - before);
+  TellParent(ResidentBytes() - before);
   morvex::InstallUi(nullptr);
   return 0;
 }
@@ -324,9 +294,9 @@ void Compare(const std::string& what, const std::string& measured, const std::st
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc == 3 && std::strncmp(argv[1], "--child=", 8) == 0) {
+  if (const std::string_view child = morvex::bench::ChildKind(argc, argv); !child.empty()) {
     int qtArgc = 1;
-    return ChildMain(qtArgc, argv, argv[1] + 8, argv[2]);
+    return ChildMain(qtArgc, argv, std::string(child), argv[2]);
   }
   const morvex::testsupport::TempDir scratch;
   g_root = scratch.path();
@@ -349,8 +319,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> load, fill;
   for (int i = 0; i < kMemoryRounds; ++i) {
-    load.push_back(RunChild("load"));
-    fill.push_back(RunChild("fill"));
+    load.push_back(morvex::bench::RunChild("load", g_file));
+    fill.push_back(morvex::bench::RunChild("fill", g_file));
   }
 
   benchmark::Initialize(&argc, argv);
