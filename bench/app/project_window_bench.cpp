@@ -8,8 +8,8 @@
 //   - window memory: the anonymous resident memory that an unpack and the open window add
 //     in a fresh child process, less what an unpack + LoadAll adds in another, against
 //     the latter, the loaded tables (target: at most 2).
-// A baseline round and a measured round alternate, so that both see the same machine,
-// and so do the two kinds of child process. Every figure is given with its median,
+// A baseline round and a measured round alternate, each going first in every other
+// round, so that both see the same machine; so do the two kinds of child process. Every figure is given with its median,
 // fastest and slowest round; the steps of each open are timed too.
 //
 // Usage: project_window_bench [Google Benchmark options]   (Release build, no sanitizers)
@@ -99,28 +99,38 @@ struct OpenProject {
   }
 };
 
+// One round of the baseline: unpack + a fresh TMXDataBase + LoadAll.
+void LoadRound() {
+  EmptyWorkingFolder();
+  std::unique_ptr<TMXDataBase> db;
+  const double unpack = Step("baseline unpack", Unpack);
+  const double load = Step("LoadAll", [&] {
+    db = std::make_unique<TMXDataBase>(morvex::g_TempDir + "ATemp.dat");
+    db->LoadAll();
+  });
+  g_rounds["unpack + LoadAll"].push_back(unpack + load);
+}
+
+// One round of the open; false when the bill grid was not filled.
+bool OpenRound() {
+  EmptyWorkingFolder();
+  OpenProject open;
+  const double unpack = Step("unpack", Unpack);
+  const double controller = Step("CreateProjectController", [&] { open.MakeController(); });
+  const double window = Step("ProjectWindow", [&] { open.MakeWindow(); });
+  g_rounds["open"].push_back(unpack + controller + window);
+  return open.controller->Grids().Model("DataViewJZGC")->RowCount() ==
+         open.controller->DataBase().JZGC().Count();
+}
+
+// The two kinds of round in turn, each going first in every other round.
 void BM_OpenRounds(benchmark::State& state) {
+  bool loadFirst = true;
   for (auto _ : state) {
-    EmptyWorkingFolder();
-    {
-      std::unique_ptr<TMXDataBase> db;
-      const double unpack = Step("baseline unpack", Unpack);
-      const double load = Step("LoadAll", [&] {
-        db = std::make_unique<TMXDataBase>(morvex::g_TempDir + "ATemp.dat");
-        db->LoadAll();
-      });
-      g_rounds["unpack + LoadAll"].push_back(unpack + load);
-    }
-    EmptyWorkingFolder();
-    {
-      OpenProject open;
-      const double unpack = Step("unpack", Unpack);
-      const double controller = Step("CreateProjectController", [&] { open.MakeController(); });
-      const double window = Step("ProjectWindow", [&] { open.MakeWindow(); });
-      g_rounds["open"].push_back(unpack + controller + window);
-      if (open.controller->Grids().Model("DataViewJZGC")->RowCount() != open.controller->DataBase().JZGC().Count())
-        state.SkipWithError("the bill grid was not filled");
-    }
+    if (loadFirst) LoadRound();
+    if (!OpenRound()) state.SkipWithError("the bill grid was not filled");
+    if (!loadFirst) LoadRound();
+    loadFirst = !loadFirst;
     QApplication::processEvents();
   }
 }
