@@ -7,7 +7,8 @@
 //     LoadAll of the same package (target: at most 1.5);
 //   - window memory: the anonymous resident memory that an unpack and the open window add
 //     in a fresh child process, less what an unpack + LoadAll adds in another, against
-//     the latter, the loaded tables (target: at most 2).
+//     the latter, the loaded tables (target: at most 2); what the controller alone adds
+//     is given too.
 // A baseline round and a measured round alternate, each going first in every other
 // round, so that both see the same machine; so do the two kinds of child process. Every figure is given with its median,
 // fastest and slowest round; the steps of each open are timed too.
@@ -139,7 +140,8 @@ void BM_OpenRounds(benchmark::State& state) {
 
 // A child: in the program folder `folder`, with the application made and the working
 // folder emptied, tells the anonymous resident memory that unpacking and then loading the
-// tables ("load") or opening the window ("open") adds.
+// tables ("load"), making the controller ("controller") or opening the window ("open")
+// adds.
 int ChildMain(std::string_view what, const std::string& folder, char* program) {
   UseProgramFolder(folder);
   morvex::testsupport::NullUi ui;
@@ -153,10 +155,10 @@ int ChildMain(std::string_view what, const std::string& folder, char* program) {
     TMXDataBase db(morvex::g_TempDir + "ATemp.dat");
     db.LoadAll();
     TellParent(AnonymousResidentBytes() - before);
-  } else if (what == "open") {
+  } else if (what == "controller" || what == "open") {
     OpenProject open;
     open.MakeController();
-    open.MakeWindow();
+    if (what == "open") open.MakeWindow();
     QApplication::processEvents();
     TellParent(AnonymousResidentBytes() - before);
   } else {
@@ -182,9 +184,10 @@ int main(int argc, char** argv) {
   Say("project file: " + bytes(morvex::g_TempDir + "ATemp.dat") + " bytes, package " +
       bytes(project.Package()) + " bytes; load average at the start " + LoadAverage());
 
-  std::vector<double> load, open, window;
+  std::vector<double> load, controller, open, window;
   for (int i = 0; i < kMemoryRounds; ++i) {
     load.push_back(RunChild("load", project.Folder()));
+    controller.push_back(RunChild("controller", project.Folder()));
     open.push_back(RunChild("open", project.Folder()));
     window.push_back(open.back() - load.back());
   }
@@ -210,5 +213,6 @@ int main(int argc, char** argv) {
       "window " + Megabytes(SpreadOf(open)) + " less unpack + LoadAll " + Megabytes(loaded) + " = " +
       Megabytes(windowed) + ": ratio of medians to the loaded tables " +
       Ratio(windowed.median, loaded.median) + " (target at most 2)");
+  Say("    CreateProjectController alone: " + Megabytes(SpreadOf(controller)));
   return 0;
 }
