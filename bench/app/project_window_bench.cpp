@@ -1,22 +1,25 @@
 // Benchmark of opening a project in the project window, on the check benchmark's project
 // (FillCheckBenchProject: 10,000 JZGC bill items, 6 quota charges and 4 quota contents a
 // row) saved and packed by SaveProject, tender side, on the offscreen platform:
-//   - open: UnpackProject of the package into the emptied working folder,
-//     CreateProjectController of the unpacked "ATemp.dat" and a ProjectWindow over it,
-//     made and not shown (so never painted), against UnpackProject + a fresh TMXDataBase +
-//     LoadAll of the same package (target: at most 1.5);
-//   - window memory: the anonymous resident memory that an unpack and the open window add
-//     in a fresh child process, less what an unpack + LoadAll adds in another, against
-//     the latter, the loaded tables (target: at most 2); what the controller alone adds
-//     is given too.
-// A baseline round and a measured round alternate, each going first in every other
-// round, so that both see the same machine; so do the two kinds of child process. Every figure is given with its median,
-// fastest and slowest round; the steps of each open are timed too.
+//   - open: UnpackProject of the package into the emptied working folder and
+//     CreateProjectWindow of the unpacked "ATemp.dat" (CreateProjectController, then the
+//     ProjectWindow in a maximised subwindow of a QMdiArea that is never shown, so nothing
+//     is painted), against UnpackProject + a fresh TMXDataBase + LoadAll of the same
+//     package (target: at most 1.5); UnpackProject + CreateProjectController alone is
+//     timed too, to tell the controller's share from the window's;
+//   - window memory: the anonymous resident memory that the unpack and CreateProjectWindow
+//     add in a fresh child process, less what the unpack + LoadAll adds in another,
+//     against the latter, the loaded tables (target: at most 2); what the controller
+//     alone adds is given too.
+// The three kinds of round take turns, each round starting with the next kind, so that
+// all see the same machine; so do the kinds of child process. Every figure is given with
+// its median, fastest and slowest round, and the unpack apart from the opening.
 //
 // Usage: project_window_bench [Google Benchmark options]   (Release build, no sanitizers)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMdiArea>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +47,6 @@ namespace {
 
 using morvex::FormatGeneral;
 using morvex::ProjectController;
-using morvex::ProjectWindow;
 using morvex::TMXDataBase;
 using namespace morvex::bench;
 
@@ -58,13 +60,6 @@ std::map<std::string, std::vector<double>> g_rounds;  // seconds of each step, b
   std::exit(1);
 }
 
-// Times `body` as step `name` of the round and returns its seconds.
-double Step(const std::string& name, const std::function<void()>& body) {
-  const double seconds = Seconds(body);
-  g_rounds[name].push_back(seconds);
-  return seconds;
-}
-
 // Empties the working folder, as opening a package does before it unpacks.
 void EmptyWorkingFolder() {
   if (!morvex::DelTree(morvex::g_TempDir)) Die("cannot empty the working folder");
@@ -75,63 +70,76 @@ void Unpack() {
     Die("cannot unpack the package");
 }
 
-// The project opened as the project window opens it: its controller over the unpacked
-// "ATemp.dat" and the window over the controller's grids and notes, attached as its view.
-struct OpenProject {
+// What one round opens, in one of three ways: the tables alone (a fresh TMXDataBase +
+// LoadAll, the baseline), the controller alone (CreateProjectController), or the window
+// as the program opens it (CreateProjectWindow: the controller, then the ProjectWindow in
+// a maximised subwindow of `area`, which is never shown, so nothing is painted).
+enum class Kind { kLoad, kController, kWindow };
+
+struct Opened {
   morvex::TPrjAttri attributes;
+  std::unique_ptr<TMXDataBase> db;
   std::unique_ptr<ProjectController> controller;
-  std::unique_ptr<ProjectWindow> window;
+  morvex::ProjectSubWindow* window = nullptr;
 
-  OpenProject() { attributes.ProjectName = "基准工程"; }
-  ~OpenProject() {
-    if (controller) controller->AttachView(nullptr);
-    window.reset();
-    controller.reset();
+  Opened() { attributes.ProjectName = "基准工程"; }
+  ~Opened() { delete window; }
+
+  void Open(Kind kind, QMdiArea& area) {
+    const std::string file = morvex::g_TempDir + "ATemp.dat";
+    if (kind == Kind::kLoad) {
+      db = std::make_unique<TMXDataBase>(file);
+      db->LoadAll();
+    } else if (kind == Kind::kController) {
+      controller = morvex::CreateProjectController({&attributes, file, {}, nullptr});
+      if (!controller) Die("no controller was made");
+    } else {
+      window = morvex::CreateProjectWindow(area, attributes, file, {});
+      if (!window) Die("no window was made");
+    }
   }
 
-  void MakeController() {
-    controller = morvex::CreateProjectController({&attributes, morvex::g_TempDir + "ATemp.dat", {}, nullptr});
-    if (!controller) Die("no controller was made");
-  }
-  void MakeWindow() {
-    window = std::make_unique<ProjectWindow>(controller->Grids(), controller->TenderNotes(),
-                                             controller->BidNotes());
-    controller->AttachView(window.get());
+  // True when the bill grid shows every bill row (or only the tables were loaded).
+  bool Filled() const {
+    const ProjectController* project = window ? &window->Project() : controller.get();
+    return !project ||
+           project->Grids().Model("DataViewJZGC")->RowCount() == project->DataBase().JZGC().Count();
   }
 };
 
-// One round of the baseline: unpack + a fresh TMXDataBase + LoadAll.
-void LoadRound() {
+struct RoundKind {
+  Kind kind;
+  const char* name;   // of the figure
+  const char* child;  // the child process's --child=
+};
+constexpr RoundKind kKinds[] = {{Kind::kLoad, "unpack + LoadAll", "load"},
+                                {Kind::kController, "unpack + CreateProjectController", "controller"},
+                                {Kind::kWindow, "unpack + CreateProjectWindow", "window"}};
+
+QMdiArea* g_area = nullptr;  // never shown
+
+// One round of `kind`: the working folder emptied, the package unpacked, then opened; the
+// unpack, the opening and both together are recorded under the kind's name.
+bool Round(const RoundKind& kind) {
   EmptyWorkingFolder();
-  std::unique_ptr<TMXDataBase> db;
-  const double unpack = Step("baseline unpack", Unpack);
-  const double load = Step("LoadAll", [&] {
-    db = std::make_unique<TMXDataBase>(morvex::g_TempDir + "ATemp.dat");
-    db->LoadAll();
-  });
-  g_rounds["unpack + LoadAll"].push_back(unpack + load);
+  Opened opened;
+  const std::string name = kind.name;
+  const double unpack = Seconds(Unpack);
+  const double open = Seconds([&] { opened.Open(kind.kind, *g_area); });
+  g_rounds[name + ": unpack"].push_back(unpack);
+  g_rounds[name + ": opening"].push_back(open);
+  g_rounds[name].push_back(unpack + open);
+  return opened.Filled();
 }
 
-// One round of the open; false when the bill grid was not filled.
-bool OpenRound() {
-  EmptyWorkingFolder();
-  OpenProject open;
-  const double unpack = Step("unpack", Unpack);
-  const double controller = Step("CreateProjectController", [&] { open.MakeController(); });
-  const double window = Step("ProjectWindow", [&] { open.MakeWindow(); });
-  g_rounds["open"].push_back(unpack + controller + window);
-  return open.controller->Grids().Model("DataViewJZGC")->RowCount() ==
-         open.controller->DataBase().JZGC().Count();
-}
-
-// The two kinds of round in turn, each going first in every other round.
+// The three kinds of round in turn, each round starting with the next kind.
 void BM_OpenRounds(benchmark::State& state) {
-  bool loadFirst = true;
+  std::size_t first = 0;
   for (auto _ : state) {
-    if (loadFirst) LoadRound();
-    if (!OpenRound()) state.SkipWithError("the bill grid was not filled");
-    if (!loadFirst) LoadRound();
-    loadFirst = !loadFirst;
+    for (std::size_t i = 0; i < std::size(kKinds); ++i)
+      if (!Round(kKinds[(first + i) % std::size(kKinds)]))
+        state.SkipWithError("the bill grid was not filled");
+    first = (first + 1) % std::size(kKinds);
     QApplication::processEvents();
   }
 }
@@ -139,30 +147,27 @@ void BM_OpenRounds(benchmark::State& state) {
 // ---- memory, in child processes --------------------------------------------------
 
 // A child: in the program folder `folder`, with the application made and the working
-// folder emptied, tells the anonymous resident memory that unpacking and then loading the
-// tables ("load"), making the controller ("controller") or opening the window ("open")
-// adds.
+// folder emptied, tells the anonymous resident memory that unpacking and opening as the
+// kind named `what` does adds.
 int ChildMain(std::string_view what, const std::string& folder, char* program) {
+  const RoundKind* kind = nullptr;
+  for (const RoundKind& k : kKinds)
+    if (what == k.child) kind = &k;
+  if (kind == nullptr) return 2;
   UseProgramFolder(folder);
   morvex::testsupport::NullUi ui;
   morvex::InstallUi(&ui);
   int qtArgc = 1;
   QApplication app(qtArgc, &program);
+  QMdiArea area;
   EmptyWorkingFolder();
-  const double before = AnonymousResidentBytes();
-  Unpack();
-  if (what == "load") {
-    TMXDataBase db(morvex::g_TempDir + "ATemp.dat");
-    db.LoadAll();
-    TellParent(AnonymousResidentBytes() - before);
-  } else if (what == "controller" || what == "open") {
-    OpenProject open;
-    open.MakeController();
-    if (what == "open") open.MakeWindow();
+  {
+    const double before = AnonymousResidentBytes();
+    Unpack();
+    Opened opened;
+    opened.Open(kind->kind, area);
     QApplication::processEvents();
     TellParent(AnonymousResidentBytes() - before);
-  } else {
-    return 2;
   }
   morvex::InstallUi(nullptr);
   return 0;
@@ -184,12 +189,12 @@ int main(int argc, char** argv) {
   Say("project file: " + bytes(morvex::g_TempDir + "ATemp.dat") + " bytes, package " +
       bytes(project.Package()) + " bytes; load average at the start " + LoadAverage());
 
-  std::vector<double> load, controller, open, window;
+  QMdiArea area;
+  g_area = &area;
+  std::map<std::string, std::vector<double>> memory;  // bytes added, by kind of child
   for (int i = 0; i < kMemoryRounds; ++i) {
-    load.push_back(RunChild("load", project.Folder()));
-    controller.push_back(RunChild("controller", project.Folder()));
-    open.push_back(RunChild("open", project.Folder()));
-    window.push_back(open.back() - load.back());
+    for (const RoundKind& kind : kKinds) memory[kind.child].push_back(RunChild(kind.child, project.Folder()));
+    memory["window less load"].push_back(memory["window"].back() - memory["load"].back());
   }
 
   benchmark::Initialize(&argc, argv);
@@ -202,17 +207,21 @@ int main(int argc, char** argv) {
 
   Say("");
   Say("Closing figures: median (fastest to slowest); load average at the end " + LoadAverage());
-  const Spread opened = SpreadOf(g_rounds["open"]), baseline = SpreadOf(g_rounds["unpack + LoadAll"]);
-  Say("  open, " + std::to_string(kRounds) + " alternating rounds: unpack + CreateProjectController + "
-      "ProjectWindow " + Milliseconds(opened) + " vs unpack + LoadAll " + Milliseconds(baseline) +
-      ": ratio of medians " + Ratio(opened.median, baseline.median) + " (target at most 1.5)");
-  for (const char* step : {"unpack", "CreateProjectController", "ProjectWindow", "baseline unpack", "LoadAll"})
-    Say("    " + std::string(step) + ": " + Milliseconds(SpreadOf(g_rounds[step])));
-  const Spread loaded = SpreadOf(load), windowed = SpreadOf(window);
-  Say("  window memory, " + std::to_string(kMemoryRounds) + " child processes of each kind: the open "
-      "window " + Megabytes(SpreadOf(open)) + " less unpack + LoadAll " + Megabytes(loaded) + " = " +
-      Megabytes(windowed) + ": ratio of medians to the loaded tables " +
-      Ratio(windowed.median, loaded.median) + " (target at most 2)");
-  Say("    CreateProjectController alone: " + Megabytes(SpreadOf(controller)));
+  const std::string window = kKinds[2].name, load = kKinds[0].name;
+  const Spread opened = SpreadOf(g_rounds[window]), baseline = SpreadOf(g_rounds[load]);
+  Say("  open, " + std::to_string(kRounds) + " rounds of each kind in turn: " + window + " " +
+      Milliseconds(opened) + " vs " + load + " " + Milliseconds(baseline) + ": ratio of medians " +
+      Ratio(opened.median, baseline.median) + " (target at most 1.5)");
+  for (const RoundKind& kind : kKinds)
+    Say("    " + std::string(kind.name) + " " + Milliseconds(SpreadOf(g_rounds[kind.name])) +
+        ": the unpack " + Milliseconds(SpreadOf(g_rounds[std::string(kind.name) + ": unpack"])) +
+        ", the opening " + Milliseconds(SpreadOf(g_rounds[std::string(kind.name) + ": opening"])));
+  const Spread loaded = SpreadOf(memory["load"]), added = SpreadOf(memory["window less load"]);
+  Say("  window memory, " + std::to_string(kMemoryRounds) + " child processes of each kind: " + window +
+      " " + Megabytes(SpreadOf(memory["window"])) + " less " + load + " " + Megabytes(loaded) + " = " +
+      Megabytes(added) + ": ratio of medians to the loaded tables " + Ratio(added.median, loaded.median) +
+      " (target at most 2)");
+  Say("    unpack + CreateProjectController alone " + Megabytes(SpreadOf(memory["controller"])));
+  g_area = nullptr;
   return 0;
 }
