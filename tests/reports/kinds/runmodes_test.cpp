@@ -7,11 +7,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "checks/u_Check_Intf.h"
 #include "data/ut_Global.h"
 #include "data/ut_Pubfun.h"
 #include "platform/text/gbk.h"
+#include "reports/designer/data_catalog.h"
 #include "reports/engine/output.h"
 #include "reports/engine/template_xml.h"
 #include "reports/kinds/basic_info_reports.h"
@@ -223,6 +225,41 @@ TEST_F(TemplateTest, DesignRunsHandTheDesignerTheFilesTemplateAndThePreparedData
   g_ConfigMode = false;
   rpt::InstallPreviewUi(nullptr);
   InstallReportHost(nullptr);
+}
+
+// The data tree of a bill's design run: its data sets as bound, the project's variables
+// and "ReSetReport" from the working folder's "Config.ini".
+TEST_F(TemplateTest, ABillsDesignRunOffersItsDataSetsAndVariables) {
+  FillFixtureProject(*db_);
+  testsupport::WriteBytes(g_TempDir + "Config.ini", "[Other]\r\nNeedTbh=1\r\nSetReportTbh=2\r\n");
+  test::RecordingHost host;
+  std::vector<rpt::design::CatalogNode> tree;
+  host.onDesign = [&](rpt::DesignRequest& r) { tree = rpt::design::BuildCatalog(r.report); };
+  InstallReportHost(&host);
+  g_ConfigMode = true;
+  RunReport(&child_, db_.get(), 0, -1, g_AppPath + "投标报表/表2-11 工程量清单单价组织表.fr3", "GCLQD");
+  g_ConfigMode = false;
+  InstallReportHost(nullptr);
+  ASSERT_EQ(host.requests.size(), 1u);
+  ASSERT_EQ(tree.size(), 5u);
+  std::vector<std::string> sets;
+  for (const auto& [name, fields] : host.requests[0].dataSets) sets.push_back(name);
+  std::vector<std::string> shown;
+  for (const rpt::design::CatalogNode& n : tree[0].children) shown.push_back(n.text);
+  EXPECT_EQ(shown, sets);
+  EXPECT_EQ(std::set<std::string>(sets.begin(), sets.end()),
+            (std::set<std::string>{"Dataset", "frxDatasetDeqf", "frxDatasetDehl"}));
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    std::vector<std::string> fields;
+    for (const rpt::design::CatalogNode& f : tree[0].children[i].children) fields.push_back(f.text);
+    EXPECT_EQ(fields, host.requests[0].dataSets[i].second) << sets[i];
+  }
+  std::vector<std::string> variables;
+  for (const rpt::design::CatalogNode& n : tree[1].children) variables.push_back(n.text);
+  for (const char* v : {"ReSetReport", "JBXX_GCSX_GCMC", "JBXX_TB_TBR"})
+    EXPECT_NE(std::find(variables.begin(), variables.end(), v), variables.end()) << v;
+  EXPECT_EQ(variables[0], "ReSetReport") << "set first";
+  EXPECT_EQ(tree[1].children[1].tooltip, kProjectName);
 }
 
 // The check report keeps its rule check first; its design run offers its data set.
