@@ -15,11 +15,14 @@
 #include "platform/fs/atomic_file.h"
 #include "platform/guid.h"
 #include "platform/text/gbk.h"
+#include "tests/app/grid/template_text.h"
 #include "tests/support/scripted_ui_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvex {
 namespace {
+
+using testsupport::TemplateText;
 
 using testsupport::Exists;
 using testsupport::ReadBytes;
@@ -61,12 +64,6 @@ std::unique_ptr<GridModel> AwkwardJbxx() {
   return grid;
 }
 
-std::string Template(std::string_view grid, std::string_view columns,
-                     std::initializer_list<std::string_view> rows) {
-  std::string text = "MorvexGridTemplate\t1\t" + std::string(grid) + "\r\n" + std::string(columns) + "\r\n";
-  for (std::string_view r : rows) text += std::string(r) + "\r\n";
-  return ToGbk(text);
-}
 
 class GridTemplateButtonsTest : public testsupport::ScriptedUiTest {
  protected:
@@ -186,7 +183,7 @@ TEST_F(GridTemplateButtonsTest, BadFilesAreRefusedWithTheirReasonAndChangeNothin
   for (int i = 0; i <= kGridTemplateMaxRows; ++i) manyRows += "1\r\n";
   std::string manyColumns;
   for (int i = 0; i <= kGridTemplateMaxColumns; ++i) manyColumns += (i ? "\tC" : "C") + std::to_string(i);
-  std::string huge = Template("DataViewjbxx", cols, {});
+  std::string huge = TemplateText("DataViewjbxx", cols, {});
   huge.resize(std::size_t{17} << 20, 'x');
   struct Case {
     const char* file;
@@ -197,16 +194,16 @@ TEST_F(GridTemplateButtonsTest, BadFilesAreRefusedWithTheirReasonAndChangeNothin
       {"binary.JBXX", std::string("\xFF\xFE\x00\x01", 4), "不是本软件的模板文件"},
       {"v2.JBXX", ToGbk("MorvexGridTemplate\t2\tDataViewjbxx\r\nCxTLCXh\r\n"),
        "的模板格式版本[2]高于本软件支持的版本"},
-      {"qtxm.QTXM", Template("DataViewqtxm", "CxTLCQtxm_Name", {"预留金"}),
+      {"qtxm.QTXM", TemplateText("DataViewqtxm", "CxTLCQtxm_Name", {"预留金"}),
        "是表格[DataViewqtxm]的模板，不能导入表格[DataViewjbxx]"},
-      {"cells.JBXX", Template("DataViewjbxx", cols, {"1\t2", "1\t2\t3"}), "第4行格式错误：列数多于标题行"},
-      {"escape.JBXX", Template("DataViewjbxx", cols, {"1\ta", "2\t\\x"}), "第4行格式错误：转义字符无效"},
-      {"name escape.JBXX", Template("Data\\qViewjbxx", cols, {}), "第1行格式错误：转义字符无效"},
-      {"repeated.JBXX", Template("DataViewjbxx", "CxTLCXh\tCxTLCXh", {}), "第2行格式错误：列名为空或重复"},
-      {"empty name.JBXX", Template("DataViewjbxx", "CxTLCXh\t", {}), "第2行格式错误：列名为空或重复"},
-      {"gbk.JBXX", Template("DataViewjbxx", cols, {"1\t工程", "2\t名称"}) + "3\t\x81\x20\r\n",
+      {"cells.JBXX", TemplateText("DataViewjbxx", cols, {"1\t2", "1\t2\t3"}), "第4行格式错误：列数多于标题行"},
+      {"escape.JBXX", TemplateText("DataViewjbxx", cols, {"1\ta", "2\t\\x"}), "第4行格式错误：转义字符无效"},
+      {"name escape.JBXX", TemplateText("Data\\qViewjbxx", cols, {}), "第1行格式错误：转义字符无效"},
+      {"repeated.JBXX", TemplateText("DataViewjbxx", "CxTLCXh\tCxTLCXh", {}), "第2行格式错误：列名为空或重复"},
+      {"empty name.JBXX", TemplateText("DataViewjbxx", "CxTLCXh\t", {}), "第2行格式错误：列名为空或重复"},
+      {"gbk.JBXX", TemplateText("DataViewjbxx", cols, {"1\t工程", "2\t名称"}) + "3\t\x81\x20\r\n",
        "第5行格式错误：含有无效的GBK字符"},
-      {"columns.JBXX", Template("DataViewjbxx", manyColumns, {}), "第2行格式错误：列数超过100"},
+      {"columns.JBXX", TemplateText("DataViewjbxx", manyColumns, {}), "第2行格式错误：列数超过100"},
       {"rows.JBXX", manyRows, "第100003行格式错误：行数超过100000"},
       {"huge.JBXX", huge, "过大（超过16MB）"},
   };
@@ -248,7 +245,7 @@ TEST_F(GridTemplateButtonsTest, CancelAMissingFileAndAnUnreadableOne) {
 
 TEST_F(GridTemplateButtonsTest, UnknownColumnsAreIgnoredMissingOnesEmptyAndBadKeysReplaced) {
   const std::string key = "{0A1B2C3D-0000-4000-8000-000000000001}";
-  WriteBytes(dir_ / "t.JBXX", Template("DataViewjbxx", "Unknown\tCxTLCName\tCxTLCUID\tCxTLCFlagLock",
+  WriteBytes(dir_ / "t.JBXX", TemplateText("DataViewjbxx", "Unknown\tCxTLCName\tCxTLCUID\tCxTLCFlagLock",
                                        {"x\t甲\t" + key + "\t3", "y\t乙\t" + key + "\t", "z\t丙\tbad\t7"}));
   auto grid = AwkwardJbxx();
   ui.AnswerText(dir_ / "t.JBXX");
@@ -281,13 +278,13 @@ TEST_F(GridTemplateButtonsTest, ANewProjectsTemplateIsSilentUnlessDamaged) {
   EXPECT_TRUE(ui.Calls().empty());
   EXPECT_FALSE(Exists(dir_ / "基本信息.JBXX"));
 
-  WriteBytes(dir_ / "基本信息.JBXX", Template("DataViewjbxx", "CxTLCName", {"工程名称"}));
+  WriteBytes(dir_ / "基本信息.JBXX", TemplateText("DataViewjbxx", "CxTLCName", {"工程名称"}));
   EXPECT_TRUE(ImportGridTemplate(*grid, dir_ / "基本信息.JBXX", "", ui));
   EXPECT_TRUE(ui.Calls().empty());
   EXPECT_EQ(grid->RowCount(), 1);
 
   auto empty = MakeGridModel("DataViewjbxx");
-  WriteBytes(dir_ / "基本信息.JBXX", Template("DataViewjbxx", "CxTLCName\tCxTLCName", {}));
+  WriteBytes(dir_ / "基本信息.JBXX", TemplateText("DataViewjbxx", "CxTLCName\tCxTLCName", {}));
   EXPECT_FALSE(ImportGridTemplate(*empty, dir_ / "基本信息.JBXX", "", ui));
   EXPECT_EQ(ui.Messages(),
             (std::vector<std::string>{"模板文件[" + (dir_ / "基本信息.JBXX") + "]格式不正确，未载入。"}));

@@ -13,10 +13,13 @@
 #include "platform/guid.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/gbk.h"
+#include "tests/app/grid/template_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvex {
 namespace {
+
+using testsupport::TemplateText;
 
 using testsupport::ReadBytes;
 using testsupport::TempDir;
@@ -53,12 +56,6 @@ std::unique_ptr<GridModel> AwkwardJbxx() {
   return grid;
 }
 
-std::string Template(std::string_view grid, std::string_view columns,
-                     std::initializer_list<std::string_view> rows) {
-  std::string text = "MorvexGridTemplate\t1\t" + std::string(grid) + "\r\n" + std::string(columns) + "\r\n";
-  for (std::string_view r : rows) text += std::string(r) + "\r\n";
-  return ToGbk(text);
-}
 
 TEST(GridTemplateTest, RoundTripKeepsEveryCell) {
   const auto source = AwkwardJbxx();
@@ -119,7 +116,7 @@ TEST(GridTemplateTest, MalformedFilesChangeNothing) {
   std::string manyColumns, manyRows = "MorvexGridTemplate\t1\tDataViewjbxx\r\nCxTLCXh\r\n";
   for (int i = 0; i <= kGridTemplateMaxColumns; ++i) manyColumns += (i ? "\tC" : "C") + std::to_string(i);
   for (int i = 0; i <= kGridTemplateMaxRows; ++i) manyRows += "1\r\n";
-  std::string huge = Template("DataViewjbxx", cols, {});
+  std::string huge = TemplateText("DataViewjbxx", cols, {});
   huge.resize(kGridTemplateMaxBytes + 1, 'x');
   struct Row {
     const char* what;
@@ -128,25 +125,25 @@ TEST(GridTemplateTest, MalformedFilesChangeNothing) {
   } rows[] = {
       {"empty file", "", GridTemplateStatus::kNotATemplate},
       {"no column line", ToGbk("MorvexGridTemplate\t1\tDataViewjbxx\r\n"), GridTemplateStatus::kNotATemplate},
-      {"another tag", Template("DataViewjbxx", cols, {}).replace(0, 6, "Other_"), GridTemplateStatus::kNotATemplate},
-      {"a byte-order mark", "\xEF\xBB\xBF" + Template("DataViewjbxx", cols, {}), GridTemplateStatus::kNotATemplate},
+      {"another tag", TemplateText("DataViewjbxx", cols, {}).replace(0, 6, "Other_"), GridTemplateStatus::kNotATemplate},
+      {"a byte-order mark", "\xEF\xBB\xBF" + TemplateText("DataViewjbxx", cols, {}), GridTemplateStatus::kNotATemplate},
       {"four fields", ToGbk("MorvexGridTemplate\t1\tDataViewjbxx\t\r\nCxTLCXh\r\n"), GridTemplateStatus::kNotATemplate},
       {"version 0", ToGbk("MorvexGridTemplate\t0\tDataViewjbxx\r\nCxTLCXh\r\n"), GridTemplateStatus::kNotATemplate},
       {"version 1.0", ToGbk("MorvexGridTemplate\t1.0\tDataViewjbxx\r\nCxTLCXh\r\n"), GridTemplateStatus::kNotATemplate},
       {"version 2", ToGbk("MorvexGridTemplate\t2\tDataViewjbxx\r\nCxTLCXh\r\n"), GridTemplateStatus::kNewerVersion},
-      {"another grid", Template("DataViewflsz", cols, {}), GridTemplateStatus::kOtherGrid},
-      {"grid name in another case", Template("dataviewjbxx", cols, {}), GridTemplateStatus::kOtherGrid},
-      {"empty column name", Template("DataViewjbxx", "CxTLCXh\t\tCxTLCName", {}), GridTemplateStatus::kEmptyColumnName},
-      {"empty column line", Template("DataViewjbxx", "", {}), GridTemplateStatus::kEmptyColumnName},
-      {"repeated column", Template("DataViewjbxx", "CxTLCXh\tCxTLCXh", {}), GridTemplateStatus::kRepeatedColumn},
-      {"too many columns", Template("DataViewjbxx", manyColumns, {}), GridTemplateStatus::kTooManyColumns},
-      {"too many cells", Template("DataViewjbxx", cols, {"1\t2", "1\t2\t3"}), GridTemplateStatus::kTooManyCells},
-      {"bad escape", Template("DataViewjbxx", cols, {"1\t\\x"}), GridTemplateStatus::kBadEscape},
-      {"lone backslash", Template("DataViewjbxx", cols, {"1\ta\\"}), GridTemplateStatus::kBadEscape},
-      {"bad escape in a name", Template("DataViewjbxx", "CxTLCXh\\q", {}), GridTemplateStatus::kBadEscape},
-      {"invalid GBK", Template("DataViewjbxx", cols, {}) + "1\t\xFF\r\n", GridTemplateStatus::kInvalidGbk},
-      {"unmapped GBK pair", Template("DataViewjbxx", cols, {}) + "1\t\xA2\xA0\r\n", GridTemplateStatus::kInvalidGbk},
-      {"cut GBK", Template("DataViewjbxx", cols, {"1\t"}) + "\x81", GridTemplateStatus::kInvalidGbk},
+      {"another grid", TemplateText("DataViewflsz", cols, {}), GridTemplateStatus::kOtherGrid},
+      {"grid name in another case", TemplateText("dataviewjbxx", cols, {}), GridTemplateStatus::kOtherGrid},
+      {"empty column name", TemplateText("DataViewjbxx", "CxTLCXh\t\tCxTLCName", {}), GridTemplateStatus::kEmptyColumnName},
+      {"empty column line", TemplateText("DataViewjbxx", "", {}), GridTemplateStatus::kEmptyColumnName},
+      {"repeated column", TemplateText("DataViewjbxx", "CxTLCXh\tCxTLCXh", {}), GridTemplateStatus::kRepeatedColumn},
+      {"too many columns", TemplateText("DataViewjbxx", manyColumns, {}), GridTemplateStatus::kTooManyColumns},
+      {"too many cells", TemplateText("DataViewjbxx", cols, {"1\t2", "1\t2\t3"}), GridTemplateStatus::kTooManyCells},
+      {"bad escape", TemplateText("DataViewjbxx", cols, {"1\t\\x"}), GridTemplateStatus::kBadEscape},
+      {"lone backslash", TemplateText("DataViewjbxx", cols, {"1\ta\\"}), GridTemplateStatus::kBadEscape},
+      {"bad escape in a name", TemplateText("DataViewjbxx", "CxTLCXh\\q", {}), GridTemplateStatus::kBadEscape},
+      {"invalid GBK", TemplateText("DataViewjbxx", cols, {}) + "1\t\xFF\r\n", GridTemplateStatus::kInvalidGbk},
+      {"unmapped GBK pair", TemplateText("DataViewjbxx", cols, {}) + "1\t\xA2\xA0\r\n", GridTemplateStatus::kInvalidGbk},
+      {"cut GBK", TemplateText("DataViewjbxx", cols, {"1\t"}) + "\x81", GridTemplateStatus::kInvalidGbk},
       {"too many rows", manyRows, GridTemplateStatus::kTooManyRows},
       {"too large", huge, GridTemplateStatus::kTooLarge},
   };
@@ -164,14 +161,14 @@ TEST(GridTemplateTest, MalformedFilesChangeNothing) {
   EXPECT_EQ(ReadGridTemplate(fullRows, *grid), GridTemplateStatus::kLoaded);
   EXPECT_EQ(grid->RowCount(), kGridTemplateMaxRows);
   manyColumns.resize(manyColumns.rfind('\t'));
-  EXPECT_EQ(ReadGridTemplate(Template("DataViewjbxx", manyColumns, {"a"}), *grid),
+  EXPECT_EQ(ReadGridTemplate(TemplateText("DataViewjbxx", manyColumns, {"a"}), *grid),
             GridTemplateStatus::kLoaded);
 }
 
 TEST(GridTemplateTest, RowsWithoutAKeyOfTheirOwnGetNewDistinctKeys) {
   const std::string a = "{0A1B2C3D-0000-4000-8000-000000000001}";
   const std::string b = "{0a1b2c3d-0000-4000-8000-000000000002}";
-  const std::string file = Template("DataViewjbxx", "CxTLCName\tCxTLCUID",
+  const std::string file = TemplateText("DataViewjbxx", "CxTLCName\tCxTLCUID",
                                     {"kept\t" + a, "empty\t", "invalid\tnot a key",
                                      "unbraced\t0A1B2C3D-0000-4000-8000-000000000003",
                                      "repeated\t" + a, "repeated in another case\t" + std::string(
@@ -191,7 +188,7 @@ TEST(GridTemplateTest, RowsWithoutAKeyOfTheirOwnGetNewDistinctKeys) {
   EXPECT_EQ(keys.size(), 8u);
 
   // A file without the UID column gives every row a key too.
-  ASSERT_EQ(ReadGridTemplate(Template("DataViewjbxx", "CxTLCName", {"x", "y"}), *grid),
+  ASSERT_EQ(ReadGridTemplate(TemplateText("DataViewjbxx", "CxTLCName", {"x", "y"}), *grid),
             GridTemplateStatus::kLoaded);
   EXPECT_NE(Cell(*grid, 0, "CxTLCUID"), Cell(*grid, 1, "CxTLCUID"));
   Guid key;
