@@ -334,6 +334,57 @@ std::string SetObjectRect(Document& doc, const ObjectPath& path, const RectMM& r
   return {};
 }
 
+ReportObject NewObject(Tool tool, const TemplateModel& model, double left, double top, const FieldChoice& field) {
+  auto text = [&](double width, double height) {
+    TextObject t;
+    t.rect = {left, top, width, height};
+    t.font = model.defaultFont;
+    return t;
+  };
+  switch (tool) {
+    case Tool::kText: return text(30, 6);
+    case Tool::kField: {
+      TextObject t = text(30, 6);
+      t.content = "[" + field.dataset + ".\"" + field.field + "\"]";
+      if (field.kind == ReportFieldKind::kInt32 || field.kind == ReportFieldKind::kFloat64) t.align = HAlign::kRight;
+      return t;
+    }
+    case Tool::kHLine: {
+      TextObject t = text(50, 0);
+      t.literal = true;
+      t.frame.top = true;
+      return t;
+    }
+    case Tool::kVLine: {
+      TextObject t = text(0, 10);
+      t.frame.left = true;
+      return t;
+    }
+    case Tool::kPicture: {
+      PictureObject p;
+      p.rect = {left, top, 30, 30};
+      return p;
+    }
+    case Tool::kRichText: {
+      RichTextObject r;
+      r.rect = {left, top, 100, 20};
+      return r;
+    }
+  }
+  return TextObject{};
+}
+
+bool PlaceObject(Document& doc, Tool tool, int page, QPointF at, const Grid& grid, bool showOverlay,
+                 const FieldChoice& field) {
+  const std::vector<Strip> strips = LayOutStrips(doc.model(), page, showOverlay);
+  const Strip* strip = StripAt(strips, at.y());
+  if (!strip) return false;
+  const QRectF origin = ObjectViewRect(doc.model(), *strip, RectMM{});
+  const double left = Clamp(grid.place(at.x() - origin.left()), -1000, 1000);
+  const double top = Clamp(grid.place(at.y() - origin.top()), -1000, 1000);
+  return AddObject(doc, strip->band, NewObject(tool, doc.model(), left, top, field)).empty();
+}
+
 std::string KeyMove(Document& doc, Arrow arrow, bool fine, const Grid& grid) {
   const double step = fine ? 0.1 : grid.step;
   const double dx = arrow == Arrow::kLeft ? -step : arrow == Arrow::kRight ? step : 0;

@@ -15,6 +15,7 @@
 
 #include "reports/designer/design_geometry.h"
 #include "reports/designer/document.h"
+#include "reports/engine/report_data_set.h"
 
 namespace rpt::design {
 
@@ -98,6 +99,23 @@ std::string MoveObjects(Document& doc, const std::vector<ObjectPath>& objects, d
                         int mergeId = kNoMerge);
 // Sets one object's rectangle (sizes 0 to 1000 mm, positions −1000 to 1000 mm).
 std::string SetObjectRect(Document& doc, const ObjectPath& object, const RectMM& rect, int mergeId = kNoMerge);
+
+// The insert tools. Each makes its object with the top-left at (left, top), band mm:
+// a text 30 × 6 mm, empty, in the default font; a field the same holding
+// `[<set>."<field>"]`, right-aligned for integer and number fields; a horizontal line, a
+// literal empty text 50 × 0 mm framed on top only; a vertical line, 0 × 10 mm framed on
+// the left only; a picture 30 × 30 mm, stretched; a rich text 100 × 20 mm.
+enum class Tool { kText, kField, kHLine, kVLine, kPicture, kRichText };
+struct FieldChoice {
+  std::string dataset, field;
+  ReportFieldKind kind = ReportFieldKind::kText;
+};
+ReportObject NewObject(Tool tool, const TemplateModel& model, double left, double top, const FieldChoice& field = {});
+// A click of an armed tool at `at` (view mm) on `page`: the object goes into the band
+// whose area holds the click, its top-left there placed on the grid (or rounded to
+// 0.1 mm when snapping is off). False when the click is on no band's area.
+bool PlaceObject(Document& doc, Tool tool, int page, QPointF at, const Grid& grid, bool showOverlay,
+                 const FieldChoice& field = {});
 
 // The canvas keys on the selection: an arrow moves it by one grid step (`fine`: by
 // 0.1 mm); with `resize` it changes the width (left, right) or height (up, down),

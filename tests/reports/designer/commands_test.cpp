@@ -280,5 +280,52 @@ TEST_F(Commands, ANewDefaultFontChangesExactlyTheTextsAtTheOldOne) {
   EXPECT_EQ(d.undoStack().count(), 1);
 }
 
+TEST_F(Commands, EachToolPlacesItsObjectAtTheSnappedClick) {
+  struct Case {
+    Tool tool;
+    FieldChoice field;
+    RectMM rect;
+    std::string content;
+    bool rightAligned, literal;
+    Frame frame;
+  } cases[] = {
+      {Tool::kText, {}, {10, 5, 30, 6}, "", false, false, {}},
+      {Tool::kField, {"Dataset", "名称", ReportFieldKind::kText}, {10, 5, 30, 6}, "[Dataset.\"名称\"]", false, false, {}},
+      {Tool::kField, {"frxDatasetDehl", "数量", ReportFieldKind::kFloat64}, {10, 5, 30, 6},
+       "[frxDatasetDehl.\"数量\"]", true, false, {}},
+      {Tool::kField, {"Dataset", "行号", ReportFieldKind::kInt32}, {10, 5, 30, 6}, "[Dataset.\"行号\"]", true, false, {}},
+      {Tool::kHLine, {}, {10, 5, 50, 0}, "", false, true, {false, true, false, false}},
+      {Tool::kVLine, {}, {10, 5, 0, 10}, "", false, false, {true, false, false, false}},
+      {Tool::kPicture, {}, {10, 5, 30, 30}, "", false, false, {}},
+      {Tool::kRichText, {}, {10, 5, 100, 20}, "", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.tool));
+    Document d(start_, "t.fr3", true, false);
+    // The page header's area starts 8 mm down, its objects 15 mm from the paper's edge.
+    ASSERT_TRUE(PlaceObject(d, c.tool, 0, QPointF(15 + 10.3, 8 + 4.6), Grid{}, false, c.field));
+    ASSERT_EQ(d.selection().objects().size(), 1u);
+    const ObjectPath placed = d.selection().objects()[0];
+    EXPECT_EQ(placed.band, kHeader);
+    const ReportObject& o = *FindObject(d.model(), placed);
+    EXPECT_EQ(ObjectRect(o), c.rect);
+    EXPECT_EQ(ObjectName(o), "");
+    if (const auto* t = std::get_if<TextObject>(&o)) {
+      EXPECT_EQ(t->content, c.content);
+      EXPECT_EQ(t->align == HAlign::kRight, c.rightAligned);
+      EXPECT_EQ(t->literal, c.literal);
+      EXPECT_EQ(t->frame, c.frame);
+      EXPECT_EQ(t->font, d.model().defaultFont);
+    } else if (const auto* p = std::get_if<PictureObject>(&o)) {
+      EXPECT_EQ(p->fit, PictureFit::kStretch);
+    }
+    EXPECT_EQ(c.tool == Tool::kPicture, std::holds_alternative<PictureObject>(o));
+    EXPECT_EQ(c.tool == Tool::kRichText, std::holds_alternative<RichTextObject>(o));
+  }
+  Document d(start_, "t.fr3", true, false);
+  EXPECT_FALSE(PlaceObject(d, Tool::kText, 0, QPointF(20, 5), Grid{}, false)) << "a caption is no band area";
+  EXPECT_EQ(d.undoStack().count(), 0);
+}
+
 }  // namespace
 }  // namespace rpt::design
