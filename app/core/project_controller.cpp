@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/core/attributes_file.h"
+#include "app/core/config_mode.h"
 #include "app/core/project_save.h"
 #include "app/core/project_view.h"
 #include "app/grid/field_keys.h"
@@ -60,6 +61,11 @@ constexpr std::pair<std::string_view, std::string_view> kLaterTemplates[] = {
     {"零星工作项目.LXXM", "DataViewlxxm"},
 };
 
+// The basic-information row whose "内容" is the project name, and the one that must hold a
+// number.
+constexpr std::string_view kProjectNameRow = "JBXX_GCSX_GCMC";
+constexpr std::string_view kNumberRow = "YSST_GCHZ_HJ";
+
 // The grids locked outside configuration mode in every project.
 constexpr std::string_view kSummaryGrids[] = {"DataViewqtxm", "DataViewlxxm", "DataViewgchz"};
 
@@ -113,6 +119,7 @@ std::unique_ptr<ProjectController> CreateProjectController(const ProjectSetup& s
   std::unique_ptr<ProjectController> controller(new ProjectController(setup));
   controller->OpenProjectData(setup.dataFile);
   controller->SetUpGrids();
+  controller->HookGrids();
   if (newProject)
     controller->FillNewProject();
   else
@@ -190,6 +197,80 @@ void ProjectController::ApplyEditLocks() {
   if (view_ != nullptr) view_->SetNotesReadOnly(notesReadOnly_);
 }
 
+// ---- the window's settings and events -------------------------------------------------
+
+const WindowLayout& ProjectController::ApplyWindowSettings() {
+  grids_->ApplyColumns(IniFile(g_AppPath + "GridColumns.ini"), g_ConfigMode, TenderSide());
+  layout_ = ComputeWindowLayout(IniFile(g_AppPath + "Config.ini"), TenderSide(), g_ConfigMode);
+  fees_->ApplyEnabled(g_ConfigMode, TenderSide());
+  if (view_ != nullptr) view_->ApplyLayout(layout_);
+  return layout_;
+}
+
+void ProjectController::ApplyGridColumns(std::string_view grid, bool configMode, bool tenderSide) {
+  if (TDataControl* binding = grids_->Binding(grid))
+    binding->ApplyGridColumns(IniFile(g_AppPath + "GridColumns.ini"), configMode, tenderSide);
+}
+
+void ProjectController::RunButton(std::string_view button) {
+  for (const auto* panels : {&ButtonPanels(), &DetailPanels()})
+    for (const ButtonPanelDesign& panel : *panels)
+      for (const ButtonDesign& design : panel.buttons) {
+        if (design.name != button) continue;
+        TDataControl& binding = *grids_->Binding(panel.grid);
+        GridModel& grid = *grids_->Model(panel.grid);
+        const std::string folder = g_AppPath + "模板数据";
+        switch (design.action) {
+          case ButtonAction::kAppendRow: binding.AppendRow(); break;
+          case ButtonAction::kInsertRow: binding.InsertRow(); break;
+          case ButtonAction::kDeleteSelectedRows: binding.DeleteSelectedRows(); break;
+          case ButtonAction::kDeleteAllRows: binding.DeleteAllRows(); break;
+          case ButtonAction::kExportTemplate:
+            ExportGridTemplate(grid, folder, panel.templateExtension);
+            break;
+          case ButtonAction::kImportTemplate:
+            ImportGridTemplate(grid, folder, panel.templateExtension);
+            break;
+          case ButtonAction::kExportSheet:
+          case ButtonAction::kImportSheet: break;  // the spreadsheet exchange's own
+        }
+        return;
+      }
+}
+
+void ProjectController::HookGrids() {
+  grids_->Binding("DataViewjbxx")->SetCellEditedHandler([this](int row, int column) {
+    BasicInfoEdited(row, column);
+  });
+}
+
+void ProjectController::BasicInfoEdited(int row, int column) {
+  GridModel& jbxx = *grids_->Model("DataViewjbxx");
+  const int reference = jbxx.FindColumnByName("CxTLCYyh");
+  const int content = jbxx.FindColumnByName("CxTLCContent");
+  if (reference < 0 || content < 0) return;
+  if (jbxx.CellText(row, reference) == kNumberRow && !jbxx.CellText(row, column).empty() &&
+      !jbxx.CellNumber(row, column))
+    jbxx.SetCellText(row, column, "");
+  for (int r = 0; r < jbxx.RowCount(); ++r) {
+    if (jbxx.CellText(r, reference) != kProjectNameRow) continue;
+    std::string name = jbxx.CellText(r, content);
+    if (IsValidProjectName(name)) {
+      attributes_.ProjectName = std::move(name);
+      if (view_ != nullptr) view_->ShowProjectName(attributes_.ProjectName);
+    } else if (r == row && column == content) {
+      ShowInfoMsg("工程名称不能包含如下特殊字符,\r\n\\/\":?<>*|[]", kCaption);
+    }
+    return;
+  }
+}
+
+bool ProjectController::OnConfigHotKey() {
+  ConfigModeController mode({[this] { ApplyEditLocks(); }, menuCallback_,
+                             [this] { ApplyWindowSettings(); }});
+  return mode.OnHotKey();
+}
+
 // ---- IChildD ----------------------------------------------------------------------------
 
 void ProjectController::StoreGridsToProject(const ProgressEvent& progress) {
@@ -237,6 +318,7 @@ void ProjectController::LocateRow(const std::string& tableKey, int row) {
     if (view_ != nullptr) {
       view_->ShowPage(std::string(at.page), std::string(at.inner));
       view_->FocusGrid(std::string(at.grid));
+      activeGrid_ = std::string(at.grid);
     }
     if (row >= 1 && row <= grid.RowCount()) grid.SetFocusedRow(row - 1);
     break;

@@ -13,10 +13,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/core/fee_page.h"
 #include "app/core/machine_ids.h"
 #include "app/core/menu_side.h"
+#include "app/core/window_layout.h"
 #include "app/grid/project_grids.h"
 #include "data/ut_Global.h"
 #include "platform/rtf/notes_document.h"
@@ -78,6 +80,50 @@ class ProjectController final : public IChildD {
   // True while both notes editors are read-only.
   bool NotesReadOnly() const { return notesReadOnly_; }
 
+  // ---- the window's settings and events -----------------------------------------------
+
+  // Applies every setting to the window: the column settings of "GridColumns.ini" to the
+  // 28 grids in data-view order for g_ConfigMode and the side; then "Config.ini" of the
+  // program folder, read anew, gives the layout (ComputeWindowLayout), which sets the
+  // fee page's enabled state and goes to the view. Runs when the window is made, after
+  // every change of the configuration mode and after the tab settings dialog; running it
+  // twice gives the same window. Returns the layout.
+  const WindowLayout& ApplyWindowSettings();
+  // The layout of the last ApplyWindowSettings; empty before the first.
+  const WindowLayout& Layout() const { return layout_; }
+  // Applies the column settings of "GridColumns.ini" to the grid `grid` ("DataViewJZGC")
+  // for `configMode` and `tenderSide` (the column settings dialog: both true). A name that
+  // is no grid's does nothing.
+  void ApplyGridColumns(std::string_view grid, bool configMode, bool tenderSide);
+
+  // The grid that last received the input focus (any of the 28); empty after creation
+  // and after every change of the main page. The view reports both.
+  const std::string& ActiveGrid() const { return activeGrid_; }
+  void SetActiveGrid(std::string grid) { activeGrid_ = std::move(grid); }
+
+  // The click of the row button named `button` (ButtonPanels, DetailPanels): the add,
+  // insert, delete and delete-all buttons call their binding's AppendRow, InsertRow,
+  // DeleteSelectedRows and DeleteAllRows; the template buttons ExportGridTemplate and
+  // ImportGridTemplate with g_AppPath + "模板数据" and the panel's extension. The
+  // spreadsheet buttons and names of no button do nothing here.
+  void RunButton(std::string_view button);
+
+  // Hands a person's edits of the basic-information grid to BasicInfoEdited. Creation runs
+  // it.
+  void HookGrids();
+  // After a person's edit of the cell (`row`, `column`) of `DataViewjbxx`: in the row whose
+  // "引用号" is "YSST_GCHZ_HJ" a text that is no number is emptied; then the "内容" of the
+  // first row whose "引用号" is "JBXX_GCSX_GCMC" becomes ProjectName and the navigation
+  // root's text, unless IsValidProjectName refuses it: the name then stays, and when the
+  // edited cell is that "内容" "工程名称不能包含如下特殊字符," CR LF + the characters is shown
+  // (caption "提示"). The cell keeps the typed text; the window's caption stays.
+  void BasicInfoEdited(int row, int column);
+
+  // The configuration hot key (Alt+Up): ConfigModeController::OnHotKey, which on the
+  // password switches g_ConfigMode, then runs ApplyEditLocks, tells the menu callback the
+  // menu profile and runs ApplyWindowSettings. Returns whether the mode was switched.
+  bool OnConfigHotKey();
+
   // ---- saving and closing -------------------------------------------------------------
 
   // Writes the whole project into the working folder and packs it into "ATemp.vip"
@@ -122,8 +168,8 @@ class ProjectController final : public IChildD {
   std::string GetProjectName() override;
   // Shows the page of `tableKey` ("JZBF", "LSBF", "ZYCL", "JBXX", "FLSZ", "GCHZ", "QTXM",
   // "LXGZ" or "JRG", "RCJHZ", "JGCL", "JGJX", "HNTSJPHB", "SGJXTB"), gives its grid the
-  // focus and focuses its row `row` (from 1) when the grid has it; then selects the
-  // navigation node of the page shown. An empty key does nothing; an unknown one shows no
+  // focus (it becomes ActiveGrid) and focuses its row `row` (from 1) when the grid has it;
+  // then selects the navigation node of the page shown. An empty key does nothing; an unknown one shows no
   // page.
   void LocateRow(const std::string& tableKey, int row) override;
   void SetJZGCMainBills(const std::string& uid, bool flag) override;
@@ -157,6 +203,8 @@ class ProjectController final : public IChildD {
   std::string caption_;
   IProjectView* view_ = nullptr;
   bool notesReadOnly_ = false;
+  WindowLayout layout_;
+  std::string activeGrid_;
   NotesDocument tenderNotes_;
   NotesDocument bidNotes_;
   std::unique_ptr<TMXDataBase> database_;
@@ -170,7 +218,8 @@ class ProjectController final : public IChildD {
 //    (caption "提示") and returns nullptr; nothing is touched.
 // 2. A new project first empties the working folder "我的工程/Temp/".
 // 3. OpenProjectData; the columns of every grid from "GridColumns.ini" for g_ConfigMode
-//    and the side; the editing locks; the fee page's enabled state.
+//    and the side; the editing locks; the fee page's enabled state; the basic-information
+//    grid's edit handler (HookGrids).
 // 4. A new project: the notes template "模板数据/招标说明.rtf"; the template
 //    "基本信息.JBXX" and, on the tender side, the project name in the "内容" of every row
 //    whose "名称" contains "工程名称"; the templates "费率设置.FL", "工程汇总.GCHZ",

@@ -6,6 +6,8 @@
 
 namespace morvex {
 
+struct WindowLayout;
+
 class IProjectView {
  public:
   // Shows the page `page` of the main page control ("CxTSfbfx", "CxTSgchz", ...) and,
@@ -19,6 +21,13 @@ class IProjectView {
   // Selects the node of the navigation tree captioned `caption`; nothing when there is
   // no tree or no such node.
   virtual void SelectNavNode(const std::string& caption) = 0;
+  // Shows `layout` (window_layout.h): page captions and visibility, button panels and
+  // buttons, detail areas and detail panels. The first call also builds the navigation
+  // tree, once, over the pages it shows, and shows the first of them.
+  virtual void ApplyLayout(const WindowLayout& layout) = 0;
+  // The project name as the navigation tree's root shows it: the name the tree is built
+  // with, or a new one after the project was renamed.
+  virtual void ShowProjectName(const std::string& name) = 0;
   // Makes both notes editors read-only (true) or editable (false).
   virtual void SetNotesReadOnly(bool readOnly) = 0;
   // Hands every grid editor still open to its binding, as when the editor is left.

@@ -6,15 +6,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,77 +26,56 @@
 #include "app/core/project_controller.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/project_grids.h"
+#include "app/core/window_layout.h"
 #include "app/ui/grid_view.h"
+#include "app/ui/nav_dock.h"
+#include "app/ui/notes_editor.h"
 #include "platform/rtf/notes_document.h"
 
 namespace morvex {
+
+namespace {
 
 // What a page shows.
 enum class PageContent {
   kTenderNotes,  // the editor of "招标说明"
   kBidNotes,     // the editor of "填表须知"
   kGrid,         // one grid
-  kBill,         // a bill grid over the tabs of its two detail grids
+  kBill,         // a bill grid over its detail area (DetailAreas)
   kFees,         // the fee-rate choices over the fee grid
-  kTabs,         // a tab control of inner pages
+  kTabs,         // the tab control of its inner pages
 };
 
-struct ProjectPageDesign {
-  const char* name;
-  const char* caption;
+// The pages that show one grid, the notes or the fee choices; the bill pages are those of
+// DetailAreas(), the tab pages those with an inner control.
+constexpr struct {
+  std::string_view page;
   PageContent content;
-  // kGrid, kBill, kFees: the grid; kTabs: the tab control's name.
-  const char* grid = nullptr;
-  // kBill: the quota-content and the quota-charge grid.
-  const char* contents = nullptr;
-  const char* charges = nullptr;
-  // kTabs: the inner pages.
-  std::span<const ProjectPageDesign> tabs = {};
+  const char* grid;
+} kPageContents[] = {
+    {"CxTSzbsm", PageContent::kTenderNotes, nullptr},
+    {"CxTStbsm", PageContent::kBidNotes, nullptr},
+    {"CxTSjbxx", PageContent::kGrid, "DataViewjbxx"},
+    {"CxTSflsz", PageContent::kFees, "DataViewflsz"},
+    {"CxTSqtxm", PageContent::kGrid, "DataViewqtxm"},
+    {"CxTSlxxm", PageContent::kGrid, "DataViewlxxm"},
+    {"CxTSgchz", PageContent::kGrid, "DataViewgchz"},
+    {"CxTSrcjzycl", PageContent::kGrid, "DataViewRcjzycl"},
+    {"CxTSrcjcjhz", PageContent::kGrid, "DataViewRcjhz"},
+    {"CxTSrcjjgcl", PageContent::kGrid, "DataViewRcjjgcl"},
+    {"CxTSrcjjgjx", PageContent::kGrid, "DataViewRcjjgjx"},
+    {"CxTSrcjphb", PageContent::kGrid, "DataViewRcjphb"},
+    {"CxTSrcjjxtb", PageContent::kGrid, "DataViewRcjjxtb"},
+    {"CxTFDJ", PageContent::kGrid, "DataViewFDJ"},
+    {"CxTSDJ", PageContent::kGrid, "DataViewSDJ"},
+    {"CxTDDJ", PageContent::kGrid, "DataViewDDJ"},
+    {"CxTSSL", PageContent::kGrid, "DataViewSSL"},
+    {"CxSSLGX", PageContent::kGrid, "DataViewSSLGX"},
 };
 
-namespace {
-
-using enum PageContent;
-
-constexpr ProjectPageDesign kBillPages[] = {
-    {"CxTSfbfxjzgc", "建筑工程", kBill, "DataViewJZGC", "DataViewJZ_DEHL", "DataViewJZ_DEQF"},
-    {"CxTSfbfxjdgc", "机电设备及安装工程", kBill, "DataViewJDGC", "DataViewJD_DEHL",
-     "DataViewJD_DEQF"},
-    {"CxTSfbfxjsgc", "金属结构及安装工程", kBill, "DataViewJSGC", "DataViewJS_DEHL",
-     "DataViewJS_DEQF"},
-};
-
-constexpr ProjectPageDesign kResourcePages[] = {
-    {"CxTSrcjzycl", "主要材料", kGrid, "DataViewRcjzycl"},
-    {"CxTSrcjcjhz", "人材机汇总", kGrid, "DataViewRcjhz"},
-    {"CxTSrcjjgcl", "甲供材料", kGrid, "DataViewRcjjgcl"},
-    {"CxTSrcjjgjx", "甲供机械", kGrid, "DataViewRcjjgjx"},
-    {"CxTSrcjphb", "混凝土砂浆配合比", kGrid, "DataViewRcjphb"},
-    {"CxTSrcjjxtb", "施工机械台班", kGrid, "DataViewRcjjxtb"},
-};
-
-constexpr ProjectPageDesign kPricePages[] = {
-    {"CxTFDJ", "风单价", kGrid, "DataViewFDJ"},
-    {"CxTSDJ", "水单价", kGrid, "DataViewSDJ"},
-    {"CxTDDJ", "电单价", kGrid, "DataViewDDJ"},
-    {"CxTSSL", "砂石料", kGrid, "DataViewSSL"},
-    {"CxSSLGX", "砂石料工序", kGrid, "DataViewSSLGX"},
-};
-
-// The pages of CxPCMain, in order.
-constexpr ProjectPageDesign kPages[] = {
-    {"CxTSzbsm", "招标说明", kTenderNotes},
-    {"CxTStbsm", "填表须知", kBidNotes},
-    {"CxTSjbxx", "基本信息", kGrid, "DataViewjbxx"},
-    {"CxTSflsz", "费率设置", kFees, "DataViewflsz"},
-    {"CxTSfbfx", "分类分项", kTabs, "CxPCfbfx", nullptr, nullptr, kBillPages},
-    {"CxTCSXM", "措施项目", kBill, "DataViewCSXM", "DataViewCS_DEHL", "DataViewCS_DEQF"},
-    {"CxTSqtxm", "其他项目", kGrid, "DataViewqtxm"},
-    {"CxTSlxxm", "零星工作", kGrid, "DataViewlxxm"},
-    {"CxTSgchz", "工程汇总", kGrid, "DataViewgchz"},
-    {"CxTSrcj", "工料分析", kTabs, "CxPCrcj", nullptr, nullptr, kResourcePages},
-    {"CxTSFB", "风水电", kTabs, "CxPCXZ", nullptr, nullptr, kPricePages},
-};
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A layout without margins or spacing that fills `page`.
 QVBoxLayout* FillLayout(QWidget* page) {
@@ -119,18 +101,28 @@ QComboBox* MakeChoice(const char* name, QWidget* parent) {
   return box;
 }
 
+// The button panel (governed or detail) of the grid `grid`; nullptr when it has none.
+const ButtonPanelDesign* PanelOf(std::string_view grid) {
+  for (const auto* panels : {&ButtonPanels(), &DetailPanels()})
+    for (const ButtonPanelDesign& panel : *panels)
+      if (panel.grid == grid) return &panel;
+  return nullptr;
+}
+
 }  // namespace
 
 ProjectWindow::ProjectWindow(ProjectGrids& grids, NotesDocument& tenderNotes,
                              NotesDocument& bidNotes, FeePage& fees, QWidget* parent)
-    : QWidget(parent), fees_(fees) {
+    : QWidget(parent), fees_(fees), tenderDocument_(tenderNotes), bidDocument_(bidNotes) {
   setObjectName(QStringLiteral("frmChild"));
-  pages_ = new QStackedWidget(this);
+  content_ = new QMainWindow(this);
+  content_->setWindowFlags(Qt::Widget);  // a part of the window, not a window of its own
+  FillLayout(this)->addWidget(content_);
+  pages_ = new QStackedWidget(content_);
   pages_->setObjectName(QStringLiteral("CxPCMain"));
-  FillLayout(this)->addWidget(pages_);
-  for (const ProjectPageDesign& design : kPages) pages_->addWidget(MakePage(design, grids));
-  tenderNotes_->setDocument(&tenderNotes.document());
-  bidNotes_->setDocument(&bidNotes.document());
+  content_->setCentralWidget(pages_);
+  for (const PageDesign& design : MainPages()) pages_->addWidget(MakePage(design, grids));
+  connect(pages_, &QStackedWidget::currentChanged, this, &ProjectWindow::mainPageChanged);
 
   // Only a person's pick is told (textActivated); the same text again does nothing.
   connect(nature_, &QComboBox::textActivated, this,
@@ -141,47 +133,71 @@ ProjectWindow::ProjectWindow(ProjectGrids& grids, NotesDocument& tenderNotes,
           [this](const QString& text) { fees_.PickRegion(text.toStdString()); });
   fees_.SetChangedHandler([this] { ShowFeeChoices(); });
   ShowFeeChoices();
+
+  // The configuration hot key lives exactly as long as the window; a modal window shadows
+  // it.
+  auto* hotKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
+  hotKey->setContext(Qt::ApplicationShortcut);
+  connect(hotKey, &QShortcut::activated, this, &ProjectWindow::configHotKey);
 }
 
 ProjectWindow::~ProjectWindow() {
   fees_.SetChangedHandler(nullptr);
   // The views hold their grids' listeners: they go while the grids are still there.
-  delete pages_;
+  delete content_;
 }
 
-QWidget* ProjectWindow::MakePage(const ProjectPageDesign& design, ProjectGrids& grids) {
+QWidget* ProjectWindow::MakePage(const PageDesign& design, ProjectGrids& grids) {
   auto* page = new QWidget;
-  page->setObjectName(QString::fromLatin1(design.name));
-  page->setWindowTitle(QString::fromUtf8(design.caption));
-  switch (design.content) {
-    case kTenderNotes: tenderNotes_ = MakeNotesEditor("redtZMain", page); break;
-    case kBidNotes: bidNotes_ = MakeNotesEditor("redtTMain", page); break;
-    case kGrid: FillLayout(page)->addWidget(MakeView(design.grid, grids, page)); break;
-    case kBill: {
-      auto* splitter = new QSplitter(Qt::Vertical, page);
-      splitter->setChildrenCollapsible(false);
-      FillLayout(page)->addWidget(splitter);
-      MakeView(design.grid, grids, splitter);
-      auto* details = new QTabWidget(splitter);
-      details->addTab(MakeView(design.contents, grids, details), QStringLiteral("定额含量"));
-      details->addTab(MakeView(design.charges, grids, details), QStringLiteral("定额取费"));
-      splitter->setStretchFactor(0, 3);
-      splitter->setStretchFactor(1, 2);
-      break;
+  page->setObjectName(Q(design.name));
+  page->setWindowTitle(Q(design.caption));
+  if (!design.inner.empty()) {
+    auto* tabs = new QTabWidget(page);
+    tabs->setObjectName(Q(design.innerControl));
+    // A click on a tab takes the focus, as the page controls do, so that the grid of the
+    // tab shown does not take it and ActiveGrid stays.
+    tabs->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    FillLayout(page)->addWidget(tabs);
+    for (const PageDesign& inner : design.inner) {
+      QWidget* innerPage = MakePage(inner, grids);
+      tabs->addTab(innerPage, innerPage->windowTitle());
     }
-    case kFees: MakeFeePage(page, grids); break;
-    case kTabs: {
-      auto* tabs = new QTabWidget(page);
-      tabs->setObjectName(QString::fromLatin1(design.grid));
-      FillLayout(page)->addWidget(tabs);
-      for (const ProjectPageDesign& inner : design.tabs) {
-        QWidget* innerPage = MakePage(inner, grids);
-        tabs->addTab(innerPage, innerPage->windowTitle());
-      }
-      break;
-    }
+    return page;
   }
-  return page;
+  for (const DetailAreaDesign& bill : DetailAreas()) {
+    if (bill.page != design.name) continue;
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    splitter->setChildrenCollapsible(false);
+    FillLayout(page)->addWidget(splitter);
+    MakeGridArea(bill.billGrid, grids, splitter);
+    auto* details = new QTabWidget(splitter);
+    details->addTab(MakeGridArea(bill.contents, grids, details), QStringLiteral("定额含量"));
+    details->addTab(MakeGridArea(bill.charges, grids, details), QStringLiteral("定额取费"));
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    detailAreas_.emplace(std::string(bill.page), details);
+    return page;
+  }
+  for (const auto& contents : kPageContents) {
+    if (contents.page != design.name) continue;
+    switch (contents.content) {
+      case PageContent::kTenderNotes:
+        tenderNotes_ = new NotesEditor(tenderDocument_, kTenderNotesNames, page);
+        FillLayout(page)->addWidget(tenderNotes_);
+        break;
+      case PageContent::kBidNotes:
+        bidNotes_ = new NotesEditor(bidDocument_, kBidNotesNames, page);
+        FillLayout(page)->addWidget(bidNotes_);
+        break;
+      case PageContent::kGrid: AddGridArea(contents.grid, grids, page, FillLayout(page)); break;
+      case PageContent::kFees: MakeFeePage(page, grids); break;
+      case PageContent::kBill:
+      case PageContent::kTabs: break;  // above
+    }
+    return page;
+  }
+  throw std::logic_error("the project window has no content for the page " +
+                         std::string(design.name));
 }
 
 GridView* ProjectWindow::MakeView(std::string_view grid, ProjectGrids& grids, QWidget* parent) {
@@ -191,7 +207,40 @@ GridView* ProjectWindow::MakeView(std::string_view grid, ProjectGrids& grids, QW
     throw std::logic_error("the project window has no grid " + std::string(grid));
   auto* view = new GridView(*model, *binding, parent);
   views_.emplace(std::string(grid), view);
+  connect(view, &GridView::entered, this, [this, name = Q(grid)] { emit gridEntered(name); });
   return view;
+}
+
+void ProjectWindow::AddGridArea(std::string_view grid, ProjectGrids& grids, QWidget* parent,
+                                QBoxLayout* layout) {
+  layout->addWidget(MakeView(grid, grids, parent), 1);
+  if (const ButtonPanelDesign* panel = PanelOf(grid)) layout->addWidget(MakePanel(*panel, parent));
+}
+
+QWidget* ProjectWindow::MakeGridArea(std::string_view grid, ProjectGrids& grids,
+                                     QWidget* parent) {
+  auto* area = new QWidget(parent);
+  AddGridArea(grid, grids, area, FillLayout(area));
+  return area;
+}
+
+QWidget* ProjectWindow::MakePanel(const ButtonPanelDesign& design, QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromStdString(design.name));
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(4, 3, 4, 3);
+  row->setSpacing(6);
+  for (const ButtonDesign& b : design.buttons) {
+    auto* button = new QPushButton(QString::fromStdString(b.caption), panel);
+    const QString name = QString::fromStdString(b.name);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, [this, name] { emit buttonClicked(name); });
+    row->addWidget(button);
+    buttons_.emplace(b.name, button);
+  }
+  row->addStretch(1);
+  panels_.emplace(design.name, panel);
+  return panel;
 }
 
 void ProjectWindow::MakeFeePage(QWidget* page, ProjectGrids& grids) {
@@ -211,15 +260,7 @@ void ProjectWindow::MakeFeePage(QWidget* page, ProjectGrids& grids) {
   region_ = addChoice("计税施工地区：", "cbbgcdq");
   choices->addStretch(1);
   layout->addLayout(choices);
-  layout->addWidget(MakeView("DataViewflsz", grids, page));
-}
-
-QTextEdit* ProjectWindow::MakeNotesEditor(const char* name, QWidget* page) {
-  auto* editor = new QTextEdit(page);
-  editor->setObjectName(QString::fromLatin1(name));
-  editor->setAcceptRichText(true);
-  FillLayout(page)->addWidget(editor);
-  return editor;
+  AddGridArea("DataViewflsz", grids, page, layout);
 }
 
 void ProjectWindow::ShowFeeChoices() {
@@ -278,11 +319,47 @@ void ProjectWindow::FocusGrid(const std::string& grid) {
   view->setFocus(Qt::OtherFocusReason);
 }
 
-void ProjectWindow::SelectNavNode(const std::string&) {}
+void ProjectWindow::SelectNavNode(const std::string& caption) {
+  if (nav_ != nullptr) nav_->SelectNavNode(caption);
+}
+
+void ProjectWindow::ApplyLayout(const WindowLayout& layout) {
+  for (const PageLayout& page : layout.pages) {
+    auto* shown = pages_->findChild<QWidget*>(QString::fromStdString(page.name));
+    if (shown == nullptr) continue;
+    shown->setWindowTitle(QString::fromStdString(page.caption));
+    if (page.control == kMainPageControl) continue;  // a page stack shows no tabs
+    if (auto* tabs = pages_->findChild<QTabWidget*>(QString::fromStdString(page.control))) {
+      const int index = tabs->indexOf(shown);
+      tabs->setTabText(index, shown->windowTitle());
+      tabs->setTabVisible(index, page.visible);
+    }
+  }
+  for (const auto* panels : {&layout.panels, &layout.detailPanels})
+    for (const PanelLayout& panel : *panels) {
+      if (QWidget* widget = Panel(panel.name)) widget->setHidden(!panel.visible);
+      for (const ButtonLayout& button : panel.buttons)
+        if (QPushButton* widget = Button(button.name)) widget->setHidden(!button.visible);
+    }
+  for (const DetailAreaLayout& area : layout.detailAreas)
+    if (QWidget* widget = DetailArea(area.page)) widget->setHidden(!area.visible);
+
+  if (nav_ == nullptr) {
+    nav_ = new NavDock(projectName_, layout, *pages_, content_);
+    content_->addDockWidget(Qt::LeftDockWidgetArea, nav_);
+  } else {
+    nav_->SetLayout(layout);
+  }
+}
+
+void ProjectWindow::ShowProjectName(const std::string& name) {
+  projectName_ = name;
+  if (nav_ != nullptr) nav_->SetRootText(name);
+}
 
 void ProjectWindow::SetNotesReadOnly(bool readOnly) {
-  tenderNotes_->setReadOnly(readOnly);
-  bidNotes_->setReadOnly(readOnly);
+  tenderNotes_->SetReadOnly(readOnly);
+  bidNotes_->SetReadOnly(readOnly);
 }
 
 bool ProjectWindow::CommitPendingEdits() {
@@ -297,6 +374,24 @@ GridView* ProjectWindow::View(std::string_view grid) const {
   return it == views_.end() ? nullptr : it->second;
 }
 
+QPushButton* ProjectWindow::Button(std::string_view name) const {
+  const auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+QWidget* ProjectWindow::Panel(std::string_view name) const {
+  const auto it = panels_.find(name);
+  return it == panels_.end() ? nullptr : it->second;
+}
+
+QWidget* ProjectWindow::DetailArea(std::string_view page) const {
+  const auto it = detailAreas_.find(page);
+  return it == detailAreas_.end() ? nullptr : it->second;
+}
+
+QTextEdit& ProjectWindow::TenderNotesEditor() const { return tenderNotes_->Editor(); }
+QTextEdit& ProjectWindow::BidNotesEditor() const { return bidNotes_->Editor(); }
+
 // ---- the subwindow ------------------------------------------------------------------
 
 ProjectSubWindow::ProjectSubWindow(std::unique_ptr<ProjectController> project)
@@ -307,6 +402,17 @@ ProjectSubWindow::ProjectSubWindow(std::unique_ptr<ProjectController> project)
   setWidget(window_);
   setWindowTitle(QString::fromStdString(project_->Caption()));
   project_->AttachView(window_);
+  window_->ShowProjectName(project_->Attributes().ProjectName);
+  project_->ApplyWindowSettings();
+  ProjectController* shown = project_.get();
+  connect(window_, &ProjectWindow::buttonClicked, this,
+          [shown](const QString& name) { shown->RunButton(name.toStdString()); });
+  connect(window_, &ProjectWindow::gridEntered, this,
+          [shown](const QString& grid) { shown->SetActiveGrid(grid.toStdString()); });
+  connect(window_, &ProjectWindow::mainPageChanged, this,
+          [shown] { shown->SetActiveGrid(std::string()); });
+  project_->ApplyEditLocks();
+  connect(window_, &ProjectWindow::configHotKey, this, [shown] { shown->OnConfigHotKey(); });
 }
 
 ProjectSubWindow::~ProjectSubWindow() {

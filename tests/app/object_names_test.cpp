@@ -54,9 +54,11 @@ std::vector<const QObject*> ChildrenInOrder(const QObject& object) {
   return ordered;
 }
 
-// Qt's own parts that carry a name of Qt's: a tab bar's scroll buttons.
+// Qt's own parts that carry a name of Qt's: a tab bar's scroll buttons, a main window's
+// layout.
 bool IsQtPart(const std::string& name) {
-  return name.starts_with("qt_") || name == "ScrollLeftButton" || name == "ScrollRightButton";
+  return name.starts_with("qt_") || name == "ScrollLeftButton" || name == "ScrollRightButton" ||
+         name == "_layout";
 }
 
 // Appends, in tree order, `object` under `parent` (the name of its nearest named

@@ -225,14 +225,15 @@ TEST_F(ProjectWindowTest, EachGridOnItsPage) {
       ASSERT_NE(splitter, nullptr);
       EXPECT_EQ(splitter->orientation(), Qt::Vertical);
       ASSERT_EQ(splitter->count(), 2);
-      EXPECT_EQ(splitter->widget(0), w.View(p.grids[0]));
+      // Each grid stands in a pane of its own with the panel of its row buttons.
+      EXPECT_EQ(w.View(p.grids[0])->parentWidget(), splitter->widget(0));
       auto* details = qobject_cast<QTabWidget*>(splitter->widget(1));
       ASSERT_NE(details, nullptr);
       ASSERT_EQ(details->count(), 2);
       EXPECT_EQ(details->tabText(0), "定额含量");
-      EXPECT_EQ(details->widget(0), w.View(p.grids[1]));
+      EXPECT_EQ(w.View(p.grids[1])->parentWidget(), details->widget(0));
       EXPECT_EQ(details->tabText(1), "定额取费");
-      EXPECT_EQ(details->widget(1), w.View(p.grids[2]));
+      EXPECT_EQ(w.View(p.grids[2])->parentWidget(), details->widget(1));
     }
   }
   EXPECT_EQ(placed, DataViews().size());

@@ -27,10 +27,13 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
   for (const char* side : {"tender-", "bid-"}) {
     for (const DataView& view : DataViews()) expected.insert(side + std::string(view.grid) + ".png");
     for (const char* project : {"project-new-", "project-opened-"})
-      for (const char* page : {"CxTSjbxx", "CxTSflsz", "CxTSfbfxjzgc", "CxTSzbsm"})
+      for (const char* page :
+           {"CxTSjbxx", "CxTSflsz", "CxTSfbfxjzgc", "CxTSrcjzycl", "CxTSzbsm"})
         expected.insert(side + std::string(project) + page + ".png");
+    for (const char* page : {"CxTSfbfxjzgc", "CxTFDJ"})
+      expected.insert(side + std::string("project-mode-") + page + ".png");
   }
-  ASSERT_EQ(expected.size(), 72u);
+  ASSERT_EQ(expected.size(), 80u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "app/core/project_view.h"
+#include "app/core/window_layout.h"
 
 namespace morvex::testsupport {
 
 class FakeProjectView : public IProjectView {
  public:
   // The calls in order, with their arguments: "ShowPage CxTSfbfx CxTSfbfxjzgc",
-  // "FocusGrid DataViewJZGC", "SelectNavNode 分类分项", "SetNotesReadOnly 1",
-  // "CommitPendingEdits". ActivePageCaption is not recorded.
+  // "FocusGrid DataViewJZGC", "SelectNavNode 分类分项", "ApplyLayout", "ShowProjectName 工程B",
+  // "SetNotesReadOnly 1", "CommitPendingEdits". ActivePageCaption is not recorded.
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
@@ -27,6 +28,9 @@ class FakeProjectView : public IProjectView {
   bool commitResult = true;
   // The notes' read-only state last set.
   bool notesReadOnly = false;
+  // The layout last applied and how many were.
+  WindowLayout layout;
+  int layouts = 0;
 
   void ShowPage(const std::string& page, const std::string& inner) override {
     calls_.push_back("ShowPage " + page + " " + inner);
@@ -36,6 +40,14 @@ class FakeProjectView : public IProjectView {
   void FocusGrid(const std::string& grid) override { calls_.push_back("FocusGrid " + grid); }
   void SelectNavNode(const std::string& caption) override {
     calls_.push_back("SelectNavNode " + caption);
+  }
+  void ApplyLayout(const WindowLayout& applied) override {
+    layout = applied;
+    ++layouts;
+    calls_.push_back("ApplyLayout");
+  }
+  void ShowProjectName(const std::string& name) override {
+    calls_.push_back("ShowProjectName " + name);
   }
   void SetNotesReadOnly(bool readOnly) override {
     notesReadOnly = readOnly;

@@ -46,7 +46,7 @@ class ProgramFolderScope {
 std::string MakeProgramFolder(const ShotContext& context, const std::string& name) {
   const std::string folder = context.workDir + name + "/";
   fs::create_directories(folder);
-  for (const char* entry : {"GridColumns.ini", "模板数据", "费率设置.ini"})
+  for (const char* entry : {"GridColumns.ini", "Config.ini", "模板数据", "费率设置.ini"})
     fs::copy(context.programDir + entry, folder + entry,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   return folder;
@@ -69,17 +69,21 @@ std::string PictureName(const std::string& prefix, const PicturedPage& pictured)
 }
 
 // The window of `project` (not attached as its view: nothing runs on the project while
-// it is pictured), pictured on each of kPicturedPages.
-void AddPictures(ProjectController& project, const std::string& prefix, ShotSet& shots) {
+// it is pictured) laid out by the project's settings, with its navigation tree, pictured
+// on each of `pages`.
+void AddPictures(ProjectController& project, const std::string& prefix, ShotSet& shots,
+                 std::span<const PicturedPage> pages = kPicturedPages) {
   auto made = std::make_unique<ProjectWindow>(project.Grids(), project.TenderNotes(),
                                               project.BidNotes(), project.Fees());
+  made->ShowProjectName(project.Attributes().ProjectName);
+  made->ApplyLayout(project.ApplyWindowSettings());
   made->resize(1280, 800);
   ProjectWindow* window = made.get();
   const auto showPage = [window](const PicturedPage& pictured) {
     return [window, pictured] { window->ShowPage(pictured.page, pictured.inner); };
   };
-  shots.Add(PictureName(prefix, kPicturedPages[0]), std::move(made), showPage(kPicturedPages[0]));
-  for (const PicturedPage& pictured : std::span(kPicturedPages).subspan(1))
+  shots.Add(PictureName(prefix, pages[0]), std::move(made), showPage(pages[0]));
+  for (const PicturedPage& pictured : pages.subspan(1))
     shots.AddPicture(PictureName(prefix, pictured), *window, showPage(pictured));
 }
 
@@ -108,6 +112,17 @@ void MakeOpenedProjectWindow(const ShotContext& context, ShotSet& shots) {
   ProjectController& project = MakeProject(context, shots, g_TempDir + "ATemp.dat");
   project.Grids().Model("DataViewJZGC")->SetFocusedRow(kDetailRows[0]);
   AddPictures(project, "project-opened-", shots);
+}
+
+void MakeConfigModeProjectWindow(const ShotContext& context, ShotSet& shots) {
+  const ProgramFolderScope folders(
+      MakeProgramFolder(context, context.tenderSide ? "tender-mode" : "bid-mode"));
+  struct ModeScope {
+    ModeScope() { g_ConfigMode = true; }
+    ~ModeScope() { g_ConfigMode = false; }
+  } mode;
+  static constexpr PicturedPage kPages[] = {{"CxTSfbfx", "CxTSfbfxjzgc"}, {"CxTSFB", "CxTFDJ"}};
+  AddPictures(MakeProject(context, shots, ""), "project-mode-", shots, kPages);
 }
 
 }  // namespace morvex::screenshots

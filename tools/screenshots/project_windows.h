@@ -1,4 +1,5 @@
-// The screenshot entries of the project window: a new project and the opened sample.
+// The screenshot entries of the project window: a new project, the opened sample and a
+// new project in the configuration mode.
 #pragma once
 
 #include <string>
@@ -18,7 +19,12 @@ void MakeNewProjectWindow(const ShotContext& context, ShotSet& shots);
 // 建筑工程 focusing the row whose details the grid pictures show.
 void MakeOpenedProjectWindow(const ShotContext& context, ShotSet& shots);
 
-// Both make their project in a program folder of their own under the context's work
+// The project window of a new project made and laid out in the configuration mode (every
+// column, button, panel and detail area shown), pictured as "project-mode-<page>" on
+// 建筑工程 and 风单价.
+void MakeConfigModeProjectWindow(const ShotContext& context, ShotSet& shots);
+
+// All three make their project in a program folder of their own under the context's work
 // folder, with copies of the program folder's settings and templates, and set the
 // program's folders (g_AppPath ...) to it while they make it; g_SetInfo->MakSide is set
 // to the side.
@@ -32,6 +38,7 @@ inline constexpr PicturedPage kPicturedPages[] = {
     {"CxTSjbxx", ""},
     {"CxTSflsz", ""},
     {"CxTSfbfx", "CxTSfbfxjzgc"},
+    {"CxTSrcj", "CxTSrcjzycl"},
     {"CxTSzbsm", ""},
 };
 

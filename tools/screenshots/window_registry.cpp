@@ -29,6 +29,7 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"grids", &MakeGridWindows, false},
       WindowEntry{"new project", &MakeNewProjectWindow},
       WindowEntry{"opened project", &MakeOpenedProjectWindow, false},
+      WindowEntry{"project in the configuration mode", &MakeConfigModeProjectWindow, false},
   };
   return kWindows;
 }
