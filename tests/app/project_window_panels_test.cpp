@@ -14,7 +14,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <string>
@@ -29,6 +31,7 @@
 #include "app/ui/notes_editor.h"
 #include "app/ui/project_window.h"
 #include "platform/ini/ini_file.h"
+#include "platform/rtf/notes_document.h"
 #include "tests/app/core/project_fixture.h"
 
 namespace morvex {
@@ -310,6 +313,57 @@ TEST_F(ProjectWindowPanelsTest, AltUpSwitchesTheConfigurationMode) {
   g_Busy = false;
   EXPECT_EQ(ui.CallsOf(ScriptedUi::Call::kPromptPassword).size(), 4u);
   EXPECT_TRUE(ui.Messages().empty());
+}
+
+// The notes of an opened package survive the window byte for byte: both pages shown, text
+// selected and the cursor moved, the project saved, "ATemp.zb" and "ATemp.tb" are as they
+// were. One word made bold changes "ATemp.zb", which reads back with that word bold.
+TEST_F(ProjectWindowPanelsTest, NotesKeepTheirBytesUntilEdited) {
+  const auto fixture = [](const char* name) {
+    return testsupport::ReadBytes(std::string(MORVEX_FIXTURES_DIR) + "rtf/" + name);
+  };
+  WriteOpenedSample();
+  WriteBytes(WorkFolder() + "ATemp.zb", fixture("basic.rtf"));
+  WriteBytes(WorkFolder() + "ATemp.tb", fixture("three_pages.rtf"));
+  sub_ = CreateProjectWindow(area_, attributes, WorkFolder() + "ATemp.dat", {});
+  ASSERT_NE(sub_, nullptr);
+  area_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&area_));
+  for (const char* page : {"CxTSzbsm", "CxTStbsm"}) {
+    W().ShowPage(page, "");
+    QTextEdit& editor = std::string(page) == "CxTSzbsm" ? W().TenderNotesEditor()
+                                                         : W().BidNotesEditor();
+    editor.setFocus();
+    Settle();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&editor, Qt::Key_Down);
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+  }
+  ASSERT_TRUE(P().SaveProject()) << ::testing::PrintToString(ui.Messages());
+  EXPECT_EQ(testsupport::ReadBytes(WorkFolder() + "ATemp.zb"), fixture("basic.rtf"));
+  EXPECT_EQ(testsupport::ReadBytes(WorkFolder() + "ATemp.tb"), fixture("three_pages.rtf"));
+
+  W().ShowPage("CxTSzbsm", "");
+  QTextEdit& editor = W().TenderNotesEditor();
+  QTextCursor cursor = editor.textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  const QString word = cursor.selectedText();
+  ASSERT_FALSE(word.isEmpty());
+  editor.setTextCursor(cursor);
+  QTest::mouseClick(W().TenderNotesPage().ToolBar().widgetForAction(
+                        &W().TenderNotesPage().Action(NotesItem::kBold)),
+                    Qt::LeftButton);
+  ASSERT_TRUE(P().SaveProject());
+  const std::string saved = testsupport::ReadBytes(WorkFolder() + "ATemp.zb");
+  EXPECT_NE(saved, fixture("basic.rtf"));
+  NotesDocument read;
+  read.load(saved);
+  QTextCursor at(&read.document());
+  at.setPosition(1);
+  EXPECT_GE(at.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_EQ(read.plainText(), P().TenderNotes().plainText());
 }
 
 }  // namespace
