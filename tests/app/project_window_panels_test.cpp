@@ -267,6 +267,7 @@ TEST_F(ProjectWindowPanelsTest, AltUpSwitchesTheConfigurationMode) {
   setting.WriteString("Set", "ConfigPassword", MakePasswordDigest("abc123"));
   Create();
   const auto before = Snapshot();
+  NavDock* nav = W().Navigation();
   const auto altUp = [](QWidget* at) { QTest::keyClick(at, Qt::Key_Up, Qt::AltModifier); };
 
   W().ShowPage("CxTSjbxx", "");
@@ -313,6 +314,20 @@ TEST_F(ProjectWindowPanelsTest, AltUpSwitchesTheConfigurationMode) {
   g_Busy = false;
   EXPECT_EQ(ui.CallsOf(ScriptedUi::Call::kPromptPassword).size(), 4u);
   EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(W().Navigation(), nav) << "the tree is built once";
+
+  // The mode outlives the window: the next one opens with everything shown, and Alt+Up
+  // there switches it off.
+  ui.AnswerText("abc123");
+  altUp(&W().NatureBox());
+  ASSERT_TRUE(g_ConfigMode);
+  delete sub_;
+  Create();
+  EXPECT_FALSE(W().Panel("CxTFDJ_Buttons")->isHidden());
+  ui.AnswerText("abc123");
+  altUp(&W().NatureBox());
+  EXPECT_FALSE(g_ConfigMode);
+  EXPECT_TRUE(W().Panel("CxTFDJ_Buttons")->isHidden());
 }
 
 // The notes of an opened package survive the window byte for byte: both pages shown, text
