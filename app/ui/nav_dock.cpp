@@ -27,7 +27,9 @@ NavDock::NavDock(std::string projectName, const WindowLayout& layout, QStackedWi
   tree_->setColumnCount(1);
   tree_->setUniformRowHeights(true);
   tree_->setIconSize(QSize(16, 16));
-  tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The current node shows itself by its font and colour; a selection highlight would
+  // paint over the colour.
+  tree_->setSelectionMode(QAbstractItemView::NoSelection);
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   auto* root = new QTreeWidgetItem(tree_);
