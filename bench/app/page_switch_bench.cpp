@@ -7,9 +7,9 @@
 //   - the baseline: one synchronous repaint of the bill grid "DataViewJZGC" shown on its
 //     tab, its 10,000 rows filled.
 // Target: the median switch at most 3 times the median grid repaint. Each round repaints
-// the grid once and then switches through every node and every tab; the rounds, the
-// switches and the repaints are given with their median, fastest and slowest, and the
-// slowest page (by the median of its switches) too.
+// the grid once and then switches through every node and every tab; the switches and the
+// repaints are given with their median, fastest and slowest, and so is the slowest page
+// (by the median of its switches).
 //
 // Usage: page_switch_bench [Google Benchmark options]   (Release build, no sanitizers)
 #include <benchmark/benchmark.h>
