@@ -98,4 +98,15 @@ std::string Ratio(double a, double b) { return FormatGeneral(std::round(a / b * 
 
 void Say(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
 
+void RunRounds(int& argc, char** argv, const char* name, void (*rounds)(benchmark::State&),
+               int iterations) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark(name, rounds)
+      ->Iterations(iterations)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
+
 }  // namespace morvex::bench

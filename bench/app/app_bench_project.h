@@ -2,6 +2,8 @@
 // a program folder as a save leaves it, and the figures of alternating rounds.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,5 +74,10 @@ std::string Ratio(double a, double b);
 
 // Writes `line` and a line break to the standard output.
 void Say(const std::string& line);
+
+// Runs `rounds` as the one Google Benchmark `name` of the program, for `iterations`
+// iterations timed in real milliseconds, with the command line's benchmark options.
+void RunRounds(int& argc, char** argv, const char* name, void (*rounds)(benchmark::State&),
+               int iterations);
 
 }  // namespace morvex::bench

@@ -165,13 +165,7 @@ int main(int argc, char** argv) {
   Say("file: " + std::to_string(f.bytes.size()) + " bytes, " +
       std::to_string(bare.blockCount()) + " paragraphs");
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("load 1 MiB of notes into a shown page vs readRtf", BM_LoadRounds)
-      ->Iterations(kRounds)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunRounds(argc, argv, "load 1 MiB of notes into a shown page vs readRtf", BM_LoadRounds, kRounds);
 
   Say("");
   Say("Closing figures: median (fastest to slowest); load average at the end " + LoadAverage());

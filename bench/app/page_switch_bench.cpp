@@ -133,14 +133,7 @@ int main(int argc, char** argv) {
   Say("bill grid rows: " + std::to_string(rows));
   g_window = &w;
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("switch every page and bill tab vs one bill grid repaint",
-                               BM_SwitchRounds)
-      ->Iterations(kRounds)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunRounds(argc, argv, "switch every page and bill tab vs one bill grid repaint", BM_SwitchRounds, kRounds);
 
   Say("");
   Say("Closing figures: median (fastest to slowest); load average at the end " + LoadAverage());

@@ -57,13 +57,7 @@ int main(int argc, char** argv) {
   Say("project file: " + bytes(morvex::g_TempDir + "ATemp.dat") + " bytes, package " +
       bytes(project.Package()) + " bytes; load average at the start " + LoadAverage());
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("SaveProject vs SaveAll + PackProject", BM_SaveRounds)
-      ->Iterations(kRounds)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunRounds(argc, argv, "SaveProject vs SaveAll + PackProject", BM_SaveRounds, kRounds);
 
   const Spread baseline = SpreadOf(g_baseline), save = SpreadOf(g_save);
   Say("");

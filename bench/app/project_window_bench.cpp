@@ -197,13 +197,7 @@ int main(int argc, char** argv) {
     memory["window less load"].push_back(memory["window"].back() - memory["load"].back());
   }
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("open the project window vs unpack + LoadAll", BM_OpenRounds)
-      ->Iterations(kRounds)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunRounds(argc, argv, "open the project window vs unpack + LoadAll", BM_OpenRounds, kRounds);
 
   Say("");
   Say("Closing figures: median (fastest to slowest); load average at the end " + LoadAverage());
