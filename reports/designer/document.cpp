@@ -87,9 +87,16 @@ void Document::markSaved(std::string path) {
   undo_.setClean();
 }
 
+void Document::select(Selection selection) {
+  selection_ = std::move(selection);
+  emit events_.selectionChanged();
+}
+
 void Document::restore(const TemplateModel& model, const Selection& selection) {
   model_ = model;
   selection_ = selection;
+  emit events_.modelChanged();
+  emit events_.selectionChanged();
 }
 
 }  // namespace rpt::design

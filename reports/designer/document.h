@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QImage>
+#include <QObject>
 #include <QUndoStack>
 
 #include "reports/designer/selection.h"
@@ -44,6 +45,15 @@ RuntimeContent TakeRuntimeContent(const Report& report);
 // Sets `content` into the objects of `model` by name (first match of the kind).
 void ApplyRuntimeContent(const RuntimeContent& content, TemplateModel& model);
 
+// Tells the views of a document what changed: the model (a command, its undo or redo,
+// a drag's live step) or the selection.
+class DocumentEvents : public QObject {
+  Q_OBJECT
+ signals:
+  void modelChanged();
+  void selectionChanged();
+};
+
 class Document {
  public:
   // The template of a design request: its report's loadedTemplate(), saved to the
@@ -66,14 +76,18 @@ class Document {
   bool isModified() const { return !undo_.isClean(); }
 
   const Selection& selection() const { return selection_; }
-  // Selects without recording an undo step.
-  void select(Selection selection) { selection_ = std::move(selection); }
+  // Selects without recording an undo step; tells selectionChanged.
+  void select(Selection selection);
+
+  // The signals the views connect to.
+  DocumentEvents& events() { return events_; }
 
   // After a successful save to `path`: the stack is clean and the file counts as
   // existing and readable.
   void markSaved(std::string path);
 
-  // The model and selection a command puts in place (undo and redo).
+  // The model and selection a command puts in place (undo and redo); tells
+  // modelChanged, then selectionChanged.
   void restore(const TemplateModel& model, const Selection& selection);
 
  private:
@@ -84,6 +98,7 @@ class Document {
   RuntimeContent runtime_;
   Selection selection_;
   QUndoStack undo_;  // no limit
+  DocumentEvents events_;
 };
 
 }  // namespace rpt::design

@@ -4,6 +4,7 @@
 
 #include <QTextDocument>
 
+#include "reports/designer/commands.h"
 #include "reports/designer/design_request.h"
 #include "reports/designer/document.h"
 #include "reports/engine/errors.h"
@@ -81,6 +82,23 @@ TEST(DesignDocument, AnUnreadableFileOpensEmptyUntilSaved) {
   d.markSaved("/p/坏.fr3");
   EXPECT_FALSE(d.unreadable());
   EXPECT_TRUE(d.fileExisted());
+}
+
+TEST(DesignDocument, TellsItsViewsOfEveryChangeOfModelAndSelection) {
+  rpt::test::EnsureGui();
+  Document doc(TemplateModel::Empty(), "/p/新.fr3", false, false);
+  int models = 0, selections = 0;
+  QObject::connect(&doc.events(), &DocumentEvents::modelChanged, [&] { ++models; });
+  QObject::connect(&doc.events(), &DocumentEvents::selectionChanged, [&] { ++selections; });
+  ASSERT_EQ(AddPage(doc), "");
+  EXPECT_EQ(models, 1);
+  doc.undoStack().undo();
+  doc.undoStack().redo();
+  EXPECT_EQ(models, 3);
+  const int before = selections;
+  doc.select({});
+  EXPECT_EQ(selections, before + 1);
+  EXPECT_EQ(models, 3);
 }
 
 }  // namespace
