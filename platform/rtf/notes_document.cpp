@@ -2,11 +2,17 @@
 #include "platform/rtf/notes_document.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 
 namespace morvex {
 
 RtfReadResult NotesDocument::load(std::string_view bytes) {
+  // One edit block around the clearing and the read: the editors over the document lay
+  // it out once, at the end, instead of after the clearing and again after the read.
+  QTextCursor batch(&doc_);
+  batch.beginEditBlock();
   const RtfReadResult r = readRtf(bytes, doc_);
+  batch.endEditBlock();
   bytes_.assign(bytes.data(), bytes.size());
   loaded_ = true;
   doc_.setModified(false);

@@ -1,6 +1,7 @@
 // Notes documents: loaded bytes given back unchanged, the writer after an edit.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 
 #include "platform/rtf/notes_document.h"
@@ -45,6 +46,28 @@ TEST_F(Notes, NothingLoadedSavesTheWritersForm) {
   EXPECT_EQ(notes.save(), writeRtf(notes.document()));
   notes.load("");
   EXPECT_EQ(notes.save(), "");
+}
+
+// A load reaches the editors over the document as the clearing's own change and one
+// change for the whole read (they lay it out once, not also between clearing and reading
+// the first paragraph), is not an edit that undo takes back, and leaves the notes unmodified.
+TEST_F(Notes, ALoadIsOneChangeThatUndoDoesNotTakeBack) {
+  std::string bytes = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0\\fs18 ";
+  for (int i = 0; i < 300; ++i) bytes += (i % 2 ? "\\b x\\b0 y\\par " : "\\qc z\\par\\ql ");
+  bytes += "}";
+  NotesDocument notes;
+  notes.document().documentLayout();  // as an editor over it makes one
+  QTextCursor(&notes.document()).insertText("typed before");
+  ASSERT_TRUE(notes.document().isUndoAvailable());
+
+  int changes = 0;
+  QObject::connect(&notes.document(), &QTextDocument::contentsChange, [&](int, int, int) { ++changes; });
+  EXPECT_EQ(notes.load(bytes), RtfReadResult::kRtf);
+  EXPECT_LE(changes, 2) << "the clearing, then the whole read";
+  EXPECT_EQ(notes.document().blockCount(), 300);
+  EXPECT_FALSE(notes.document().isUndoAvailable());
+  EXPECT_FALSE(notes.isModified());
+  EXPECT_EQ(notes.save(), bytes);
 }
 
 }  // namespace
