@@ -138,7 +138,7 @@ NotesEditor::NotesEditor(NotesDocument& notes, const NotesEditorNames& names, QW
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   toolbar_ = new QToolBar(this);
-  toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   toolbar_->setIconSize(QSize(16, 16));
   layout->addWidget(toolbar_);
 

@@ -131,6 +131,18 @@ TEST_F(NotesEditorTest, ToolbarItemsInOrder) {
 
 // Bold, italic and underline each set their attribute on the selection, leave the text
 // around it alone and a second click clears it.
+// Beside the navigation tree of a 1280 px wide window the page is about 1,010 px wide:
+// every item still stands on the toolbar, none behind its overflow button.
+TEST_F(NotesEditorTest, TheWholeToolbarFitsBesideTheNavigationTree) {
+  editor_->resize(1010, 500);
+  QApplication::processEvents();
+  for (int i = 0; i < kNotesItemCount; ++i) {
+    QWidget* button = editor_->ToolBar().widgetForAction(&editor_->Action(static_cast<NotesItem>(i)));
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_TRUE(button->isVisible()) << "item " << i << " is behind the overflow button";
+  }
+}
+
 TEST_F(NotesEditorTest, CharacterItemsToggleTheSelection) {
   const struct {
     NotesItem item;

@@ -24,6 +24,7 @@
 
 #include "app/core/project_controller.h"
 #include "app/ui/grid_view.h"
+#include "app/ui/notes_editor.h"
 #include "app/ui/project_window.h"
 #include "data/uMXData.h"
 #include "platform/error.h"
@@ -211,6 +212,13 @@ TEST_F(ProjectSubWindowTest, EditLocksReachTheViews) {
   ProjectWindow& w = sub->Window();
   EXPECT_TRUE(w.TenderNotesEditor().isReadOnly());
   EXPECT_TRUE(w.BidNotesEditor().isReadOnly());
+  // Only "保存" and "复制" stay usable on the notes pages of a generated project.
+  for (NotesEditor* page : {&w.TenderNotesPage(), &w.BidNotesPage()})
+    for (int i = 0; i < kNotesItemCount; ++i) {
+      const auto item = static_cast<NotesItem>(i);
+      const bool keeps = item == NotesItem::kSave || item == NotesItem::kCopy;
+      EXPECT_EQ(page->Action(item).isEnabled(), keeps) << page->objectName().toStdString() << " item " << i;
+    }
   w.ShowPage("CxTSfbfx", "CxTSfbfxjzgc");
   GridView& view = *w.View("DataViewJZGC");
   const int name = view.Grid().FindColumnByName("CxTLCJzgc_Name");

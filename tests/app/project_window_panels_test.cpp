@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/rtf/notes_document.h"
 #include "tests/app/core/project_fixture.h"
+#include "tests/app/when_modal.h"
 
 namespace morvex {
 namespace {
@@ -328,6 +330,26 @@ TEST_F(ProjectWindowPanelsTest, AltUpSwitchesTheConfigurationMode) {
   altUp(&W().NatureBox());
   EXPECT_FALSE(g_ConfigMode);
   EXPECT_TRUE(W().Panel("CxTFDJ_Buttons")->isHidden());
+}
+
+// Under a modal box the hot key does nothing: the box has the keyboard, and the project
+// window behind it asks no password.
+TEST_F(ProjectWindowPanelsTest, AltUpDoesNothingUnderAModalBox) {
+  IniFile setting(Program("Setting.ini"));
+  setting.WriteString("Set", "ConfigPassword", MakePasswordDigest("abc123"));
+  Create();
+  W().ShowPage("CxTSzbsm", "");
+  W().TenderNotesEditor().setFocus();
+  QDialog box(&W());
+  testsupport::WhenModal<QDialog> answer([](QDialog* d) {
+    QTest::keyClick(d, Qt::Key_Up, Qt::AltModifier);
+    QApplication::processEvents();
+    d->reject();
+  });
+  box.exec();
+  EXPECT_TRUE(answer.Seen());
+  EXPECT_FALSE(g_ConfigMode);
+  EXPECT_TRUE(ui.CallsOf(ScriptedUi::Call::kPromptPassword).empty());
 }
 
 // The notes of an opened package survive the window byte for byte: both pages shown, text

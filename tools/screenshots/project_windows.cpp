@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/core/project_controller.h"
+#include "app/ui/nav_dock.h"
 #include "app/ui/project_window.h"
 #include "data/uMXData.h"
 #include "data/ut_Global.h"
@@ -80,7 +81,13 @@ void AddPictures(ProjectController& project, const std::string& prefix, ShotSet&
   made->resize(1280, 800);
   ProjectWindow* window = made.get();
   const auto showPage = [window](const PicturedPage& pictured) {
-    return [window, pictured] { window->ShowPage(pictured.page, pictured.inner); };
+    return [window, pictured] {
+      // Through the navigation tree, as a person switches pages, so that its current node
+      // is the page's.
+      if (const QWidget* page = window->findChild<QWidget*>(QString::fromLatin1(pictured.page)))
+        if (NavDock* nav = window->Navigation()) nav->SelectNavNode(page->windowTitle().toStdString());
+      window->ShowPage(pictured.page, pictured.inner);
+    };
   };
   shots.Add(PictureName(prefix, pages[0]), std::move(made), showPage(pages[0]));
   for (const PicturedPage& pictured : pages.subspan(1))
