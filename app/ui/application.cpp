@@ -3,16 +3,16 @@
 
 #include <cstdio>
 
-#include "data/ut_Pubfun.h"
+#include "platform/ui/iui.h"
 
 namespace morvex {
 
 void ShowUnhandledError() {
   while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
   try {
-    ShowInfoMsg(kUnhandledErrorText, "提示");
+    ShowUnhandledErrorBox(CurrentUi());
   } catch (...) {
-    // No way left to tell the user: at least leave a trace for whoever started us.
+    // No interface installed: at least leave a trace for whoever started us.
     std::fputs("morvex: unhandled error\n", stderr);
   }
 }

@@ -3,14 +3,12 @@
 
 #include <QApplication>
 
+#include "app/core/unhandled_error.h"
+
 namespace morvex {
 
-// The text of the box shown for an error that nobody handled (caption "提示").
-inline constexpr const char* kUnhandledErrorText =
-    "软件发生一个异常，请重新尝试。如果问题还存在，请与软件供应商联系！";
-
-// Shows the box for an error that nobody handled, through the installed IUi (the
-// error's own message is not shown), and resets the cursor to the default.
+// Shows the box for an error that nobody handled (ShowUnhandledErrorBox) through the
+// installed IUi, and resets the cursor to the default.
 void ShowUnhandledError();
 
 class Application : public QApplication {

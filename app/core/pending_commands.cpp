@@ -1,0 +1,43 @@
+// The stand-ins of the later commands.
+#include "app/core/pending_commands.h"
+
+#include <utility>
+
+namespace morvex {
+
+std::string PendingCommandText(std::string_view caption) {
+  return "【" + std::string(caption) + "】功能尚未完成，将随后续版本提供。";
+}
+
+PendingCommands::PendingCommands(IUi& ui,
+                                 std::function<std::string(std::string_view item)> caption)
+    : ui_(ui), caption_(std::move(caption)) {}
+
+void PendingCommands::Tell(std::string_view item) {
+  ui_.ShowMessage(MsgKind::kInfo, PendingCommandText(caption_(item)), "提示");
+}
+
+void PendingCommands::GenerateBidFile(MainController&) { Tell("TBXBS"); }
+void PendingCommands::ExportBidFile(MainController&) { Tell("TbxExport"); }
+void PendingCommands::Burn(MainController&, std::string_view item) { Tell(item); }
+void PendingCommands::ImportFile(MainController&) { Tell("TspImport"); }
+void PendingCommands::ExportTenderBill(MainController&) { Tell("TspExport"); }
+
+void PendingCommands::ShowCheckResult(ProjectController&, int kind) {
+  Tell(kind == 0 ? "TspCalCheck" : "TspCheck");
+}
+void PendingCommands::ShowSetEvaluate(TMXDataBase&, IChildD&) { Tell("TspSetPS"); }
+
+void PendingCommands::ShowReportList(IChildD&, TMXDataBase&, int) { Tell("TspReport"); }
+
+void PendingCommands::ShowMenuSet() { Tell("TbxMeunSet"); }
+bool PendingCommands::ShowSetTabSheet(ProjectController&) {
+  Tell("TbxFrmSet");
+  return false;
+}
+bool PendingCommands::ShowSetColumns(ProjectController&, const std::string&) {
+  Tell("TbxRowSet");
+  return false;
+}
+
+}  // namespace morvex
