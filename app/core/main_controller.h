@@ -148,8 +148,9 @@ class MainController {
   bool CloseProject();
   // The open steps after the package `chosen` was picked.
   void OpenChosenPackage(const std::string& chosen);
-  // Unpacks `package` into the working folder; false after the damaged-package message.
-  bool UnpackIntoWorkingFolder(const std::string& package);
+  // Unpacks `package` into the working folder; false after the damaged-package message,
+  // which names `chosen`, the file the person chose.
+  bool UnpackIntoWorkingFolder(const std::string& package, const std::string& chosen);
   // The project window of g_PrjAttri and `dataFile` (empty: a new project), with the menu
   // message wired to ApplyMenuProfile; nullptr when none was made, also after the message
   // of the program's own error raised while it opened.

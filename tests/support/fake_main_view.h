@@ -26,8 +26,17 @@ class FakeMainView : public IMainView {
     bool enabled = false;
   };
 
-  ~FakeMainView() {
+  ~FakeMainView() { Reset(); }
+
+  // Back to a window just made: no project, no calls, nothing shown.
+  void Reset() {
     if (project_) project_->AttachView(nullptr);
+    project_.reset();
+    calls_.clear();
+    items.clear();
+    reportItems.clear();
+    status.clear();
+    title.clear();
   }
 
   // The calls in order, with their arguments: "ShowMenuItem TbxNew 新建 1 0",
