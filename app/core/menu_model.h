@@ -53,14 +53,14 @@ enum class MenuCommand {
 };
 
 struct MenuEntry {
-  std::string_view name;      // component name; empty for a menu separator
+  std::string_view name;  // component name; empty for a menu separator
   MenuKind kind;
   std::string_view parent;    // kMenuBarName, kToolbarName or the name of a submenu
   std::string_view caption;   // the caption as built; empty for separators and for TspImport,
                               // whose caption is set by side when the main window is made
   std::string_view shortcut;  // in QKeySequence's portable form ("Ctrl+N"), empty for none
   MenuCommand command;
-  bool hidden;                // hidden as built (before the first menu profile)
+  bool hidden;  // hidden as built (before the first menu profile)
 };
 
 // Every entry of the menu bar, depth first in menu order (a submenu comes before its

@@ -53,8 +53,7 @@ void RunTenderReport(IChildD* child, TMXDataBase* data, const std::string& name,
   RunFolderReport(g_AppPath + "招标报表/", child, data, name, mode, index);
 }
 
-void RunBidReport(IChildD* child, TMXDataBase* data, const std::string& name, int mode,
-                  int index) {
+void RunBidReport(IChildD* child, TMXDataBase* data, const std::string& name, int mode, int index) {
   g_PdfPrinting = true;
   RunFolderReport(g_AppPath + "投标报表/", child, data, name, mode, index);
 }

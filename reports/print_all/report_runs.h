@@ -25,7 +25,6 @@ void RunTenderReport(IChildD* child, TMXDataBase* data, const std::string& name,
                      int index);
 
 // The same for "投标报表/", after setting the printer-done flag g_PdfPrinting.
-void RunBidReport(IChildD* child, TMXDataBase* data, const std::string& name, int mode,
-                  int index);
+void RunBidReport(IChildD* child, TMXDataBase* data, const std::string& name, int mode, int index);
 
 }  // namespace morvex

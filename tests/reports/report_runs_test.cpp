@@ -20,7 +20,8 @@ class ReportRuns : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     reports::initialise();
-    ReportFactory()->RegisterReport("TEST", [] { return std::make_unique<TestReport>(); }, "测试");
+    ReportFactory()->RegisterReport(
+        "TEST", [] { return std::make_unique<TestReport>(); }, "测试");
     fs::create_directories(g_AppPath + "招标报表");
     g_PdfPrinting = false;
   }
@@ -63,8 +64,10 @@ TEST_F(ReportRuns, AnEmptyKeyRunsNothing) {
     SCOPED_TRACE(side);
     for (const char* folder : {"招标报表/", "投标报表/"}) {
       Write(folder, "r.fr3", Template());
-      if (side.empty()) fs::remove(g_AppPath + folder + "r.rpm");
-      else Write(folder, "r.rpm", side);
+      if (side.empty())
+        fs::remove(g_AppPath + folder + "r.rpm");
+      else
+        Write(folder, "r.rpm", side);
     }
     g_PdfPrinting = false;
     RunTenderReport(nullptr, db_.get(), "r", 0, -1);
@@ -108,8 +111,8 @@ TEST_F(ReportRuns, FileOfAName) {
   fs::create_directories(folder + "i.fr3");
   const struct {
     std::string name, extension, file;
-  } cases[] = {{"g", "fr3", "g.FR3"},   {"g", "rpm", "g.rpm"}, {"h", "fr3", "h.fr3"},
-               {"H", "fr3", "H.fr3"},   {"G", "fr3", "G.fr3"}, {"x", "fr3", "x.fr3"},
+  } cases[] = {{"g", "fr3", "g.FR3"}, {"g", "rpm", "g.rpm"}, {"h", "fr3", "h.fr3"},
+               {"H", "fr3", "H.fr3"}, {"G", "fr3", "G.fr3"}, {"x", "fr3", "x.fr3"},
                {"i", "fr3", "i.fr3"}};
   for (const auto& c : cases)
     EXPECT_EQ(ReportFileOf(folder, c.name, c.extension), folder + c.file) << c.name;

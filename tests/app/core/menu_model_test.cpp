@@ -19,7 +19,8 @@ std::vector<std::string> NamesUnder(std::string_view parent) {
 
 TEST(MenuModel, MenusAndToolbarHoldTheirEntriesInOrder) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(NamesUnder(kMenuBarName), (V{"SpTFile", "SpTBurn", "SpTReport", "SpTWindow", "SpTHelp"}));
+  EXPECT_EQ(NamesUnder(kMenuBarName),
+            (V{"SpTFile", "SpTBurn", "SpTReport", "SpTWindow", "SpTHelp"}));
   EXPECT_EQ(NamesUnder("SpTFile"),
             (V{"TbxNew", "TbxOpen", "TbxMeunSet", "TbxFrmSet", "TbxStyle", "TbxRowSet", "TbxLock",
                "-", "TbxSave", "TbxClose", "-", "TBXBS", "-", "TbxSaveF", "TbxExport", "TbxImport",
@@ -29,11 +30,11 @@ TEST(MenuModel, MenusAndToolbarHoldTheirEntriesInOrder) {
   EXPECT_EQ(NamesUnder("SpTBXSubmenuItem1"), V{});
   EXPECT_EQ(NamesUnder("SpTWindow"), (V{"Tbxcascade", "TbxHorizontal", "TbxVertical"}));
   EXPECT_EQ(NamesUnder("SpTHelp"), (V{"TbxHelp", "-", "TbxHomePage", "TbxUpdate", "bx6"}));
-  EXPECT_EQ(NamesUnder(kToolbarName),
-            (V{"TspNew", "TspOpen", "TspSave", "TspColse", "sptbxsprtrtm10", "TspDH",
-               "sptbxsprtrtm5", "TspImport", "TspExport", "sptbxsprtrtm6", "TspSetPS",
-               "sptbxsprtrtm9", "TspCalCheck", "TspCheck", "sptbxsprtrtm7", "TspKL", "TspReport",
-               "sptbxsprtrtm8", "TspExit"}));
+  EXPECT_EQ(
+      NamesUnder(kToolbarName),
+      (V{"TspNew", "TspOpen", "TspSave", "TspColse", "sptbxsprtrtm10", "TspDH", "sptbxsprtrtm5",
+         "TspImport", "TspExport", "sptbxsprtrtm6", "TspSetPS", "sptbxsprtrtm9", "TspCalCheck",
+         "TspCheck", "sptbxsprtrtm7", "TspKL", "TspReport", "sptbxsprtrtm8", "TspExit"}));
 }
 
 // Depth first: every parent comes before its entries, is a submenu (or the bar itself), and
@@ -46,8 +47,8 @@ TEST(MenuModel, TableIsAWellFormedTreeInMenuOrder) {
     const bool toolbar_entry = entry.parent == kToolbarName;
     EXPECT_FALSE(in_toolbar && !toolbar_entry) << "menu entry after the toolbar";
     in_toolbar = in_toolbar || toolbar_entry;
-    EXPECT_EQ(toolbar_entry, entry.kind == MenuKind::kToolbarButton ||
-                                 entry.kind == MenuKind::kToolbarSeparator);
+    EXPECT_EQ(toolbar_entry,
+              entry.kind == MenuKind::kToolbarButton || entry.kind == MenuKind::kToolbarSeparator);
     if (entry.parent != kMenuBarName && !toolbar_entry) {
       const MenuEntry* parent = FindMenuEntry(entry.parent);
       ASSERT_NE(parent, nullptr);
@@ -70,15 +71,54 @@ TEST(MenuModel, ProfilesCoverEveryNamedEntry) {
   std::vector<std::string_view> covered;
   for (const MenuEntry& entry : MainMenuEntries())
     if (IsProfileCovered(entry)) covered.push_back(entry.name);
-  const std::vector<std::string_view> expected = {
-      "SpTFile", "TbxNew", "TbxOpen", "TbxMeunSet", "TbxFrmSet", "TbxStyle", "TbxRowSet",
-      "TbxLock", "TbxSave", "TbxClose", "TBXBS", "TbxSaveF", "TbxExport", "TbxImport", "TbxExit",
-      "SpTBurn", "TbxWrite", "SpTReport", "SpTBXSubmenuItem1", "SpTBXSubmenuItem2", "SpTWindow",
-      "Tbxcascade", "TbxHorizontal", "TbxVertical", "SpTHelp", "TbxHelp", "TbxHomePage",
-      "TbxUpdate", "bx6", "TspNew", "TspOpen", "TspSave", "TspColse", "sptbxsprtrtm10", "TspDH",
-      "sptbxsprtrtm5", "TspImport", "TspExport", "sptbxsprtrtm6", "TspSetPS", "sptbxsprtrtm9",
-      "TspCalCheck", "TspCheck", "sptbxsprtrtm7", "TspKL", "TspReport", "sptbxsprtrtm8",
-      "TspExit"};
+  const std::vector<std::string_view> expected = {"SpTFile",
+                                                  "TbxNew",
+                                                  "TbxOpen",
+                                                  "TbxMeunSet",
+                                                  "TbxFrmSet",
+                                                  "TbxStyle",
+                                                  "TbxRowSet",
+                                                  "TbxLock",
+                                                  "TbxSave",
+                                                  "TbxClose",
+                                                  "TBXBS",
+                                                  "TbxSaveF",
+                                                  "TbxExport",
+                                                  "TbxImport",
+                                                  "TbxExit",
+                                                  "SpTBurn",
+                                                  "TbxWrite",
+                                                  "SpTReport",
+                                                  "SpTBXSubmenuItem1",
+                                                  "SpTBXSubmenuItem2",
+                                                  "SpTWindow",
+                                                  "Tbxcascade",
+                                                  "TbxHorizontal",
+                                                  "TbxVertical",
+                                                  "SpTHelp",
+                                                  "TbxHelp",
+                                                  "TbxHomePage",
+                                                  "TbxUpdate",
+                                                  "bx6",
+                                                  "TspNew",
+                                                  "TspOpen",
+                                                  "TspSave",
+                                                  "TspColse",
+                                                  "sptbxsprtrtm10",
+                                                  "TspDH",
+                                                  "sptbxsprtrtm5",
+                                                  "TspImport",
+                                                  "TspExport",
+                                                  "sptbxsprtrtm6",
+                                                  "TspSetPS",
+                                                  "sptbxsprtrtm9",
+                                                  "TspCalCheck",
+                                                  "TspCheck",
+                                                  "sptbxsprtrtm7",
+                                                  "TspKL",
+                                                  "TspReport",
+                                                  "sptbxsprtrtm8",
+                                                  "TspExit"};
   EXPECT_EQ(covered, expected);
 }
 
@@ -86,7 +126,7 @@ TEST(MenuModel, ProfilesCoverEveryNamedEntry) {
 TEST(MenuModel, CommandsShortcutsAndHiddenItems) {
   const struct {
     std::string_view a, b;
-  } shared[] = {{"TbxNew", "TspNew"},   {"TbxOpen", "TspOpen"},  {"TbxSave", "TspSave"},
+  } shared[] = {{"TbxNew", "TspNew"},    {"TbxOpen", "TspOpen"},   {"TbxSave", "TspSave"},
                 {"TbxSave", "TbxSaveF"}, {"TbxClose", "TspColse"}, {"TbxExit", "TspExit"},
                 {"TbxWrite", "TspKL"}};
   for (const auto& [a, b] : shared) {
@@ -102,8 +142,8 @@ TEST(MenuModel, CommandsShortcutsAndHiddenItems) {
     if (entry.command != MenuCommand::kNone) commands.insert(entry.command);
   }
   EXPECT_EQ(shortcuts, (std::vector<std::string>{"TbxNew=Ctrl+N", "TbxOpen=Ctrl+O",
-                                                 "TbxSave=Ctrl+S", "TbxExit=Ctrl+Q",
-                                                 "TbxHelp=F1", "TbxHomePage=Ctrl+H", "bx6=Ctrl+A"}));
+                                                 "TbxSave=Ctrl+S", "TbxExit=Ctrl+Q", "TbxHelp=F1",
+                                                 "TbxHomePage=Ctrl+H", "bx6=Ctrl+A"}));
   EXPECT_EQ(hidden, (std::vector<std::string>{"TbxStyle", "TbxLock", "TbxSaveF"}));
   // Every command but kNone is reached by some entry.
   EXPECT_EQ(commands.size(), static_cast<std::size_t>(MenuCommand::kReport));

@@ -124,8 +124,8 @@ TEST_F(MenuProfileTest, SideThreeDisablesTheFixedSetAndReadsNoFile) {
     EXPECT_EQ(plan.items[i].enabled, current[i].enabled && !InFixedSet(name)) << name;
     if (InFixedSet(name)) disabled.insert(name);
   }
-  EXPECT_EQ(disabled, (std::set<std::string_view>{"TspSave", "TspImport", "TspCalCheck",
-                                                  "TspCheck", "TbxExport", "TbxSave"}));
+  EXPECT_EQ(disabled, (std::set<std::string_view>{"TspSave", "TspImport", "TspCalCheck", "TspCheck",
+                                                  "TbxExport", "TbxSave"}));
   // No file read: a missing file writes no log line either.
   std::filesystem::remove(path_);
   Plan(1, 3);
@@ -136,11 +136,11 @@ TEST(MenuFlagValue, DecimalOrHexadecimalIntegers) {
   const struct {
     std::string_view text;
     bool value;
-  } cases[] = {{"1", true},     {"0", false},     {"-1", true},           {" 1", true},
-               {"+2", true},    {"0x1", true},    {"0xff", true},         {"0xFFFFFFFF", true},
-               {"0x0", false},  {"0X1", false},   {"0x", false},          {"0x1g", false},
-               {"abc", false},  {"", false},      {"0x100000000", false}, {"1 ", false},
-               {"True", false}, {"$1", false},    {"99999999999", false}};
+  } cases[] = {{"1", true},     {"0", false},   {"-1", true},           {" 1", true},
+               {"+2", true},    {"0x1", true},  {"0xff", true},         {"0xFFFFFFFF", true},
+               {"0x0", false},  {"0X1", false}, {"0x", false},          {"0x1g", false},
+               {"abc", false},  {"", false},    {"0x100000000", false}, {"1 ", false},
+               {"True", false}, {"$1", false},  {"99999999999", false}};
   for (const auto& c : cases) EXPECT_EQ(MenuFlagValue(c.text), c.value) << "[" << c.text << "]";
 }
 
@@ -215,15 +215,17 @@ TEST(ShippedMenuSet, LintAndProfiles) {
 
   // Visible and enabled per profile, in the order Zb_initialize, Zb_New, Tb_initialize, tb_new.
   const std::map<std::string_view, std::string_view> rows = {
-      {"11 11 11 11", "SpTFile SpTWindow SpTHelp TbxExit TspExit Tbxcascade TbxHorizontal "
-                      "TbxVertical TbxHelp TbxHomePage TbxUpdate bx6 sptbxsprtrtm10 sptbxsprtrtm5 "
-                      "sptbxsprtrtm6 sptbxsprtrtm9 sptbxsprtrtm7 sptbxsprtrtm8"},
+      {"11 11 11 11",
+       "SpTFile SpTWindow SpTHelp TbxExit TspExit Tbxcascade TbxHorizontal "
+       "TbxVertical TbxHelp TbxHomePage TbxUpdate bx6 sptbxsprtrtm10 sptbxsprtrtm5 "
+       "sptbxsprtrtm6 sptbxsprtrtm9 sptbxsprtrtm7 sptbxsprtrtm8"},
       {"11 10 00 00", "TbxNew TspNew"},
       {"11 10 11 10", "TbxOpen TspOpen"},
       {"00 00 11 10", "TbxImport"},
-      {"10 11 10 11", "TbxSave TspSave TbxClose TspColse TBXBS TbxExport TspImport TspExport "
-                      "TspSetPS TspCalCheck TspCheck TspDH TspReport SpTBurn TbxWrite TspKL "
-                      "SpTReport SpTBXSubmenuItem2"},
+      {"10 11 10 11",
+       "TbxSave TspSave TbxClose TspColse TBXBS TbxExport TspImport TspExport "
+       "TspSetPS TspCalCheck TspCheck TspDH TspReport SpTBurn TbxWrite TspKL "
+       "SpTReport SpTBXSubmenuItem2"},
       {"10 11 00 00", "SpTBXSubmenuItem1"},
       {"00 00 00 00", "TbxMeunSet TbxFrmSet TbxRowSet TbxStyle TbxLock TbxSaveF"},
   };
@@ -240,8 +242,8 @@ TEST(ShippedMenuSet, LintAndProfiles) {
   const struct {
     int state;
     MenuSide side;
-  } messages[] = {{0, MenuSide::kTender}, {1, MenuSide::kTender}, {0, MenuSide::kBid},
-                  {1, MenuSide::kBid}};
+  } messages[] = {
+      {0, MenuSide::kTender}, {1, MenuSide::kTender}, {0, MenuSide::kBid}, {1, MenuSide::kBid}};
   std::map<std::string, std::string> applied;
   for (const auto& m : messages) {
     const MenuPlan plan = ComputeMenuPlan(path, m.state, m.side, current);

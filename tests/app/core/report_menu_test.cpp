@@ -27,7 +27,8 @@ TEST(ReportMenuNames, OrderedByNumberThenByteOrder) {
     Names names;
   } cases[] = {
       // Unnumbered names (-1) first in byte order, then 1 and 10; other extensions left out.
-      {{"B_xx10.fr3", "e.txt", "d.FR3", "C_zz.fr3", "A_xx01.fr3"}, {"C_zz", "d", "A_xx01", "B_xx10"}},
+      {{"B_xx10.fr3", "e.txt", "d.FR3", "C_zz.fr3", "A_xx01.fr3"},
+       {"C_zz", "d", "A_xx01", "B_xx10"}},
       // Bytes 5 and 6 of the GBK form: "表" takes two bytes.
       {{"表2-10 其他项目.fr3", "表2-01 工程信息.fr3", "表2-1-2 总说明.fr3"},
        {"表2-1-2 总说明", "表2-01 工程信息", "表2-10 其他项目"}},
@@ -45,9 +46,9 @@ TEST(ReportMenuNames, ReportNumbers) {
   const struct {
     std::string_view name;
     int number;
-  } cases[] = {{"A_xx01", 1},  {"B_xx10", 10},      {"C_zz", -1},     {"abcd5", 5},
+  } cases[] = {{"A_xx01", 1},    {"B_xx10", 10},    {"C_zz", -1},     {"abcd5", 5},
                {"表2-10 x", 10}, {"表2-1-2 x", -1}, {"abcd 7", 7},    {"abcd-3", -3},
-               {"abcdx1", -1}, {"", -1},            {"abcd12345", 12}};
+               {"abcdx1", -1},   {"", -1},          {"abcd12345", 12}};
   for (const auto& c : cases) EXPECT_EQ(ReportNumber(c.name), c.number) << c.name;
 }
 
