@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/path_guard.h"
 #include "platform/error.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/rtf/rtf.h"
@@ -38,7 +39,7 @@ std::optional<std::string> ReadNotesFile(const std::string& path, IUi& ui) {
 bool OpenNotesFile(NotesDocument& notes, const std::function<void()>& focusEditor, IUi& ui) {
   bool loaded = false;
   const std::optional<std::string> path =
-      ui.OpenFile({.title = "请选择要打开的文件...", .filter = kRtfFilter, .mustExist = true});
+      GuardedOpenFile(ui, {.title = "请选择要打开的文件...", .filter = kRtfFilter, .mustExist = true});
   if (path) {
     if (const std::optional<std::string> bytes = ReadNotesFile(*path, ui)) {
       notes.load(*bytes);
@@ -51,7 +52,7 @@ bool OpenNotesFile(NotesDocument& notes, const std::function<void()>& focusEdito
 
 bool SaveNotesFile(const NotesDocument& notes, IUi& ui) {
   const std::optional<std::string> path =
-      ui.SaveFile({.title = "请选择要保存的文件...", .filter = kRtfFilter});
+      GuardedSaveFile(ui, {.title = "请选择要保存的文件...", .filter = kRtfFilter});
   if (!path) return false;
   try {
     WriteFileAtomic(*path, notes.save());

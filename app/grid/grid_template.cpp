@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "app/core/path_guard.h"
 #include "platform/error.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/guid.h"
@@ -300,9 +301,9 @@ bool ExportGridTemplate(const GridModel& grid, const std::string& folder,
   if (grid.RowCount() == 0) return false;
   MakeFolder(folder);
   const std::optional<std::string> path =
-      ui.SaveFile({.filter = TemplateFilter(extension),
-                   .initialFolder = folder,
-                   .defaultSuffix = std::string(extension)});
+      GuardedSaveFile(ui, {.filter = TemplateFilter(extension),
+                           .initialFolder = folder,
+                           .defaultSuffix = std::string(extension)});
   if (!path) return false;
   std::error_code error;
   if (std::filesystem::exists(*path, error) &&
@@ -332,10 +333,11 @@ bool ImportGridTemplate(GridModel& grid, const std::string& folderOrFile,
   }
 
   MakeFolder(folderOrFile);
-  const std::optional<std::string> path = ui.OpenFile({.title = "请选择要打开的模板...",
-                                                       .filter = TemplateFilter(extension),
-                                                       .initialFolder = folderOrFile,
-                                                       .mustExist = true});
+  const std::optional<std::string> path =
+      GuardedOpenFile(ui, {.title = "请选择要打开的模板...",
+                           .filter = TemplateFilter(extension),
+                           .initialFolder = folderOrFile,
+                           .mustExist = true});
   if (!path) return false;
   const auto fail = [&](const std::string& reason) {
     ui.ShowMessage(MsgKind::kInfo, "模板导入失败：" + reason, "提示");
