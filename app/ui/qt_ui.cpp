@@ -20,6 +20,7 @@
 
 #include <vector>
 
+#include "app/ui/frm_input.h"
 #include "app/ui/frm_progress.h"
 #include "platform/ui/file_filter.h"
 
@@ -141,7 +142,7 @@ std::optional<std::string> RunFileDialog(QWidget* owner, const FileRequest& requ
   return dialog.selectedFiles().first().toStdString();
 }
 
-std::optional<std::string> RunTextPrompt(QWidget* owner, const TextPrompt& prompt, bool password) {
+std::optional<std::string> RunTextPrompt(QWidget* owner, const TextPrompt& prompt) {
   QInputDialog dialog(owner);
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(Q(prompt.title));
@@ -149,10 +150,6 @@ std::optional<std::string> RunTextPrompt(QWidget* owner, const TextPrompt& promp
   dialog.setTextValue(Q(prompt.initialText));
   dialog.setOkButtonText(QString::fromUtf8("确定"));
   dialog.setCancelButtonText(QString::fromUtf8("取消"));
-  if (password) {
-    dialog.setTextEchoMode(QLineEdit::Password);
-    dialog.setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // '*'
-  }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue().toStdString();
 }
@@ -212,11 +209,11 @@ std::optional<std::string> QtUi::ChooseFolder(const FolderRequest& request) {
 }
 
 std::optional<std::string> QtUi::PromptText(const TextPrompt& prompt) {
-  return RunTextPrompt(owner_.data(), prompt, false);
+  return RunTextPrompt(owner_.data(), prompt);
 }
 
 std::optional<std::string> QtUi::PromptPassword(const TextPrompt& prompt) {
-  return RunTextPrompt(owner_.data(), prompt, true);
+  return ShowPasswordPrompt(prompt, owner_.data());
 }
 
 std::optional<std::uint32_t> QtUi::ChooseColor(std::uint32_t initialColor) {

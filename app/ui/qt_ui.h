@@ -47,8 +47,9 @@ class QtUi : public IUi {
   std::optional<std::string> SaveFile(const FileRequest& request) override;
   // Qt's own file dialog choosing folders only.
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
-  // A QInputDialog with the buttons "确定" and "取消"; the password form shows "*".
+  // A QInputDialog with the buttons "确定" and "取消".
   std::optional<std::string> PromptText(const TextPrompt& prompt) override;
+  // The password prompt TfrmInput (ShowPasswordPrompt), centred on the screen.
   std::optional<std::string> PromptPassword(const TextPrompt& prompt) override;
   // Qt's own QColorDialog, captioned "颜色", with the buttons "确定" and "取消".
   std::optional<std::uint32_t> ChooseColor(std::uint32_t initialColor) override;

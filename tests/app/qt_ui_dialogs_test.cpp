@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/frm_input.h"
 #include "app/ui/qt_ui.h"
 #include "tests/app/when_modal.h"
 #include "tests/support/temp_dir.h"
@@ -258,19 +259,29 @@ TEST_F(QtUiDialogTest, PromptTextShowsTheRequestAndReturnsWhatWasTyped) {
   EXPECT_EQ(seen.shownAfterTyping, "乙 工程");
 }
 
-TEST_F(QtUiDialogTest, PromptPasswordMasksWithStarsAndTellsCancelFromAnEmptyPassword) {
-  SeenPrompt seen;
+TEST_F(QtUiDialogTest, PromptPasswordShowsThePasswordPromptAndTellsCancelFromAnEmptyPassword) {
+  // Types `typed` into the prompt's edit, then clicks the button named `button`.
+  const auto answer = [](std::string* shown, QString typed, const char* button) {
+    return [=](TfrmInput* d) {
+      *shown = d->windowTitle().toStdString() + "|" + d->Edit()->text().toStdString();
+      d->Edit()->clear();
+      Type(d->Edit(), typed);
+      shown->append("|" + d->Edit()->displayText().toStdString());
+      QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
+    };
+  };
+  std::string shown;
   {
-    WhenModal<QInputDialog> answer(AnswerPrompt(&seen, "a b*1", "确定"));
-    EXPECT_EQ(ui.PromptPassword({.title = "提示", .label = "请输入密码："}), "a b*1");
+    WhenModal<TfrmInput> when(answer(&shown, "a b*1", "btnok"));
+    EXPECT_EQ(ui.PromptPassword({.title = "提示", .label = "请输入密码：", .initialText = "x"}),
+              "a b*1");
   }
-  EXPECT_EQ(seen.echo, QLineEdit::Password);
-  EXPECT_EQ(seen.shownAfterTyping, "*****");
+  EXPECT_EQ(shown, "提示|x|*****");
   {
-    WhenModal<QInputDialog> answer(AnswerPrompt(&seen, "", "确定"));
+    WhenModal<TfrmInput> when(answer(&shown, "", "btnok"));
     EXPECT_EQ(ui.PromptPassword({.label = "请输入密码："}), "");
   }
-  WhenModal<QInputDialog> answer(AnswerPrompt(&seen, "secret", "取消"));
+  WhenModal<TfrmInput> when(answer(&shown, "secret", "btncancel"));
   EXPECT_EQ(ui.PromptPassword({.label = "请输入密码："}), std::nullopt);
 }
 

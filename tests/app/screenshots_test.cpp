@@ -32,8 +32,10 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
         expected.insert(side + std::string(project) + page + ".png");
     for (const char* page : {"CxTSfbfxjzgc", "CxTFDJ"})
       expected.insert(side + std::string("project-mode-") + page + ".png");
+    for (const char* dialog : {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr"})
+      expected.insert(side + std::string(dialog) + ".png");
   }
-  ASSERT_EQ(expected.size(), 80u);
+  ASSERT_EQ(expected.size(), 88u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

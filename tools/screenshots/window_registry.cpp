@@ -5,6 +5,7 @@
 
 #include "tools/screenshots/grid_windows.h"
 #include "tools/screenshots/project_windows.h"
+#include "tools/screenshots/small_dialogs.h"
 
 namespace morvex::screenshots {
 
@@ -30,6 +31,7 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"new project", &MakeNewProjectWindow},
       WindowEntry{"opened project", &MakeOpenedProjectWindow, false},
       WindowEntry{"project in the configuration mode", &MakeConfigModeProjectWindow, false},
+      WindowEntry{"small dialogs", &MakeSmallDialogs},
   };
   return kWindows;
 }
