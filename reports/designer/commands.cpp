@@ -376,13 +376,20 @@ ReportObject NewObject(Tool tool, const TemplateModel& model, double left, doubl
 
 bool PlaceObject(Document& doc, Tool tool, int page, QPointF at, const Grid& grid, bool showOverlay,
                  const FieldChoice& field) {
+  return PlaceObject(doc, page, at, grid, showOverlay, [&](double left, double top) {
+    return NewObject(tool, doc.model(), left, top, field);
+  });
+}
+
+bool PlaceObject(Document& doc, int page, QPointF at, const Grid& grid, bool showOverlay,
+                 const std::function<ReportObject(double left, double top)>& make) {
   const std::vector<Strip> strips = LayOutStrips(doc.model(), page, showOverlay);
   const Strip* strip = StripAt(strips, at.y());
   if (!strip) return false;
   const QRectF origin = ObjectViewRect(doc.model(), *strip, RectMM{});
   const double left = Clamp(grid.place(at.x() - origin.left()), -1000, 1000);
   const double top = Clamp(grid.place(at.y() - origin.top()), -1000, 1000);
-  return AddObject(doc, strip->band, NewObject(tool, doc.model(), left, top, field)).empty();
+  return AddObject(doc, strip->band, make(left, top)).empty();
 }
 
 std::string KeyMove(Document& doc, Arrow arrow, bool fine, const Grid& grid) {

@@ -116,6 +116,9 @@ ReportObject NewObject(Tool tool, const TemplateModel& model, double left, doubl
 // 0.1 mm when snapping is off). False when the click is on no band's area.
 bool PlaceObject(Document& doc, Tool tool, int page, QPointF at, const Grid& grid, bool showOverlay,
                  const FieldChoice& field = {});
+// The same for the object `make` gives for the placed top-left (band mm).
+bool PlaceObject(Document& doc, int page, QPointF at, const Grid& grid, bool showOverlay,
+                 const std::function<ReportObject(double left, double top)>& make);
 
 // The canvas keys on the selection: an arrow moves it by one grid step (`fine`: by
 // 0.1 mm); with `resize` it changes the width (left, right) or height (up, down),

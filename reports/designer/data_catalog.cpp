@@ -47,6 +47,7 @@ std::vector<CatalogNode> BuildCatalog(const Report& report) {
     for (const FieldDef& f : set->fields()) {
       CatalogNode field = Entry(EntryKind::kField, f.name, KindText(f.kind));
       field.dataset = name;
+      field.fieldKind = f.kind;
       s.children.push_back(std::move(field));
     }
     sets.children.push_back(std::move(s));

@@ -24,6 +24,7 @@ struct CatalogNode {
   std::string tooltip;  // a field's kind (文本, 备注, 整数, 数值, 逻辑), a variable's value,
                         // a function's category
   std::string dataset;  // a field's data set
+  ReportFieldKind fieldKind = ReportFieldKind::kText;  // a field's kind
   std::vector<CatalogNode> children;
 };
 

@@ -10,13 +10,18 @@ namespace rpt::design {
 
 PreviewCopy::PreviewCopy(const DesignRequest& request) : source_(request.report), copy_(std::make_unique<Report>()) {}
 
-Report& PreviewCopy::rebuild(const Document& doc) {
+std::unique_ptr<Report> BoundCopy(const Report& source, const TemplateModel& model, const std::string& path) {
   auto copy = std::make_unique<Report>();
-  copy->loadFromBytes(SerializeTemplate(doc.model()), doc.path());
+  copy->loadFromBytes(SerializeTemplate(model), path);
+  for (const auto& [name, set] : source.dataSets()) copy->bindDataSet(name, set);
+  for (const auto& [name, value] : source.variables()) copy->setVariable(name, value);
+  for (const FunctionDef& f : source.functions()) copy->addFunction(f.declaration, f.category, f.description, f.call);
+  return copy;
+}
+
+Report& PreviewCopy::rebuild(const Document& doc) {
+  auto copy = BoundCopy(source_, doc.model(), doc.path());
   ApplyRuntimeContent(doc.runtimeContent(), copy->model());
-  for (const auto& [name, set] : source_.dataSets()) copy->bindDataSet(name, set);
-  for (const auto& [name, value] : source_.variables()) copy->setVariable(name, value);
-  for (const FunctionDef& f : source_.functions()) copy->addFunction(f.declaration, f.category, f.description, f.call);
   copy_ = std::move(copy);
   return *copy_;
 }

@@ -16,6 +16,10 @@ struct DesignRequest;
 
 namespace rpt::design {
 
+// `model` parsed from the bytes a save would write (named `path` in messages), bound to
+// the data sets, variables and functions of `source`, unprepared.
+std::unique_ptr<Report> BoundCopy(const Report& source, const TemplateModel& model, const std::string& path);
+
 class PreviewCopy {
  public:
   // Borrows the request's report for its bindings; the copy lives within the request.
