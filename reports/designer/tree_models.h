@@ -14,7 +14,8 @@
 namespace rpt::design {
 
 // The outline, rebuilt whenever the document's model changes. A band's item drops on
-// a sibling band's item to take its place (带区上移 or 带区下移 as one step).
+// a sibling band's item, or between sibling bands, to take that place (one MoveBand
+// step); the view drags with QAbstractItemView::DragDrop and the move action.
 class OutlineItemModel : public QStandardItemModel {
   Q_OBJECT
  public:
