@@ -432,8 +432,11 @@ void ProjectSubWindow::closeEvent(QCloseEvent* event) {
 ProjectSubWindow* CreateProjectWindow(QMdiArea& area, TPrjAttri& attributes,
                                       const std::string& dataFile,
                                       std::function<void(int state, MenuSide side)> menuCallback) {
-  std::unique_ptr<ProjectController> project =
-      CreateProjectController({&attributes, dataFile, std::move(menuCallback), nullptr});
+  return CreateProjectWindow(area, {&attributes, dataFile, std::move(menuCallback), nullptr});
+}
+
+ProjectSubWindow* CreateProjectWindow(QMdiArea& area, const ProjectSetup& setup) {
+  std::unique_ptr<ProjectController> project = CreateProjectController(setup);
   if (project == nullptr) return nullptr;
   auto window = std::make_unique<ProjectSubWindow>(std::move(project));
   area.addSubWindow(window.get());

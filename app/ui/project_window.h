@@ -36,6 +36,7 @@ class ProjectController;
 class ProjectGrids;
 struct ButtonPanelDesign;
 struct PageDesign;
+struct ProjectSetup;
 
 // The window "frmChild" that shows one project. It holds no rules: the grids, their
 // bindings and the notes documents are the project's, and every change a person makes
@@ -193,5 +194,7 @@ class ProjectSubWindow : public QMdiSubWindow {
 ProjectSubWindow* CreateProjectWindow(QMdiArea& area, TPrjAttri& attributes,
                                       const std::string& dataFile,
                                       std::function<void(int state, MenuSide side)> menuCallback);
+// The same for the project of `setup` (whose machine-identifier source it keeps).
+ProjectSubWindow* CreateProjectWindow(QMdiArea& area, const ProjectSetup& setup);
 
 }  // namespace morvex

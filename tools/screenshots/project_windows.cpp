@@ -14,44 +14,13 @@
 #include "data/ut_Global.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/text/gbk.h"
+#include "tools/screenshots/program_folder.h"
 #include "tools/screenshots/sample_grid_project.h"
 
 namespace morvex::screenshots {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program's folders set to `appPath` while the object lives, then set back.
-class ProgramFolderScope {
- public:
-  explicit ProgramFolderScope(const std::string& appPath)
-      : appPath_(g_AppPath), projectDir_(g_ProjectDir), tempDir_(g_TempDir) {
-    g_AppPath = appPath;
-    g_ProjectDir = g_AppPath + "我的工程/";
-    g_TempDir = g_ProjectDir + "Temp/";
-  }
-  ~ProgramFolderScope() {
-    g_AppPath = appPath_;
-    g_ProjectDir = projectDir_;
-    g_TempDir = tempDir_;
-  }
-  ProgramFolderScope(const ProgramFolderScope&) = delete;
-  ProgramFolderScope& operator=(const ProgramFolderScope&) = delete;
-
- private:
-  std::string appPath_, projectDir_, tempDir_;
-};
-
-// A program folder `name` under the work folder with copies of what a project window
-// reads of the program folder; returns its path, ending with "/".
-std::string MakeProgramFolder(const ShotContext& context, const std::string& name) {
-  const std::string folder = context.workDir + name + "/";
-  fs::create_directories(folder);
-  for (const char* entry : {"GridColumns.ini", "Config.ini", "模板数据", "费率设置.ini"})
-    fs::copy(context.programDir + entry, folder + entry,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  return folder;
-}
 
 // The project of `dataFile` (empty: a new one) for the side, kept in `shots`.
 ProjectController& MakeProject(const ShotContext& context, ShotSet& shots,
