@@ -15,7 +15,11 @@
 namespace rpt::design {
 
 BandDialog::BandDialog(QWidget* owner, Document& doc, int page, const Report& report)
-    : QDialog(owner), doc_(doc), page_(page), report_(report), kinds_(AddableKinds(doc, page, report)) {
+    : QDialog(owner),
+      doc_(doc),
+      page_(page),
+      report_(report),
+      kinds_(AddableKinds(doc, page, report)) {
   setObjectName("dlgBand");
   setWindowTitle("添加带区");
   auto* layout = new QVBoxLayout(this);
@@ -32,7 +36,8 @@ BandDialog::BandDialog(QWidget* owner, Document& doc, int page, const Report& re
   form->addRow("高度", height_);
   dataset_ = new QComboBox(this);
   dataset_->setObjectName("cbDataSet");
-  for (const auto& [name, set] : report_.dataSets()) dataset_->addItem(QString::fromStdString(name));
+  for (const auto& [name, set] : report_.dataSets())
+    dataset_->addItem(QString::fromStdString(name));
   form->addRow("数据集", dataset_);
   keyField_ = new QLineEdit(this);
   keyField_->setObjectName("edtKeyField");
@@ -58,12 +63,14 @@ void BandDialog::kindChosen() {
   const int i = kind_->currentIndex();
   if (i < 0) return;
   const BandForm defaults = DefaultForm(doc_, kinds_[static_cast<std::size_t>(i)], report_);
-  const bool data = defaults.kind == BandKind::kMasterData || defaults.kind == BandKind::kDetailData;
+  const bool data =
+      defaults.kind == BandKind::kMasterData || defaults.kind == BandKind::kDetailData;
   const bool detail = defaults.kind == BandKind::kDetailData;
   height_->setText(QString::fromStdString(defaults.height));
   {
     const QSignalBlocker block(dataset_);
-    dataset_->setCurrentIndex(data ? dataset_->findText(QString::fromStdString(defaults.dataset)) : -1);
+    dataset_->setCurrentIndex(data ? dataset_->findText(QString::fromStdString(defaults.dataset))
+                                   : -1);
   }
   dataset_->setEnabled(data);
   keyField_->setEnabled(detail);

@@ -14,9 +14,10 @@ namespace {
 
 bool IsData(BandKind k) { return k == BandKind::kMasterData || k == BandKind::kDetailData; }
 
-constexpr BandKind kKinds[] = {BandKind::kOverlay,    BandKind::kReportTitle, BandKind::kPageHeader,
-                               BandKind::kColumnHeader, BandKind::kMasterData,  BandKind::kDetailData,
-                               BandKind::kFooter,     BandKind::kPageFooter,  BandKind::kReportSummary};
+constexpr BandKind kKinds[] = {
+    BandKind::kOverlay,      BandKind::kReportTitle, BandKind::kPageHeader,
+    BandKind::kColumnHeader, BandKind::kMasterData,  BandKind::kDetailData,
+    BandKind::kFooter,       BandKind::kPageFooter,  BandKind::kReportSummary};
 
 bool HasField(const Report& report, const std::string& set, const char* field) {
   const ReportDataSet* s = set.empty() ? nullptr : report.dataSet(set);

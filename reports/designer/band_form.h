@@ -16,8 +16,8 @@ namespace rpt::design {
 struct BandForm {
   BandKind kind = BandKind::kMasterData;
   std::string name;
-  std::string height = "10";  // as typed
-  std::string dataset;        // data bands
+  std::string height = "10";          // as typed
+  std::string dataset;                // data bands
   std::string keyField, masterField;  // detail bands
 };
 

@@ -14,11 +14,13 @@ struct KindName {
   EntryKind kind;
   const char* name;
 };
-constexpr KindName kKinds[] = {
-    {EntryKind::kField, "field"}, {EntryKind::kVariable, "variable"}, {EntryKind::kSystemVariable, "system"}};
+constexpr KindName kKinds[] = {{EntryKind::kField, "field"},
+                               {EntryKind::kVariable, "variable"},
+                               {EntryKind::kSystemVariable, "system"}};
 
-constexpr ReportFieldKind kFieldKinds[] = {ReportFieldKind::kText, ReportFieldKind::kMemo, ReportFieldKind::kInt32,
-                                           ReportFieldKind::kFloat64, ReportFieldKind::kBool};
+constexpr ReportFieldKind kFieldKinds[] = {ReportFieldKind::kText, ReportFieldKind::kMemo,
+                                           ReportFieldKind::kInt32, ReportFieldKind::kFloat64,
+                                           ReportFieldKind::kBool};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -68,7 +70,8 @@ std::optional<CatalogNode> DecodeDataDrag(const QMimeData& mime) {
   return entry;
 }
 
-bool DropEntry(Document& doc, const CatalogNode& entry, int page, QPointF at, const Grid& grid, bool showOverlay) {
+bool DropEntry(Document& doc, const CatalogNode& entry, int page, QPointF at, const Grid& grid,
+               bool showOverlay) {
   if (!Draggable(entry)) return false;
   if (entry.kind == EntryKind::kField)
     return PlaceObject(doc, Tool::kField, page, at, grid, showOverlay,

@@ -30,6 +30,7 @@ std::optional<CatalogNode> DecodeDataDrag(const QMimeData& mime);
 // (for a variable or system variable holding its wrapped insert, `[Var('名称')]`,
 // `[Page]`), its top-left at the drop point placed on the grid, in the band whose area
 // holds it. One undo step; false when the point is on no band's area.
-bool DropEntry(Document& doc, const CatalogNode& entry, int page, QPointF at, const Grid& grid, bool showOverlay);
+bool DropEntry(Document& doc, const CatalogNode& entry, int page, QPointF at, const Grid& grid,
+               bool showOverlay);
 
 }  // namespace rpt::design

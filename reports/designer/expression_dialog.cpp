@@ -14,7 +14,8 @@
 
 namespace rpt::design {
 
-ExpressionDialog::ExpressionDialog(QWidget* owner, Document& doc, ExpressionTarget target, const Report& report)
+ExpressionDialog::ExpressionDialog(QWidget* owner, Document& doc, ExpressionTarget target,
+                                   const Report& report)
     : QDialog(owner), doc_(doc), target_(std::move(target)), report_(report) {
   setObjectName("dlgExpression");
   setWindowTitle("表达式编辑");
@@ -49,7 +50,8 @@ void ExpressionDialog::insertEntry(const QModelIndex& index) {
   QTextCursor cursor = editor_->textCursor();
   const QString text = editor_->toPlainText();
   // The cursor counts UTF-16 units; the content's parts are found on its UTF-8 bytes.
-  const std::size_t bytes = static_cast<std::size_t>(text.left(cursor.selectionStart()).toUtf8().size());
+  const std::size_t bytes =
+      static_cast<std::size_t>(text.left(cursor.selectionStart()).toUtf8().size());
   cursor.insertText(QString::fromStdString(InsertAt(target_, text.toStdString(), bytes, *entry)));
   editor_->setTextCursor(cursor);
   editor_->setFocus();
@@ -57,7 +59,8 @@ void ExpressionDialog::insertEntry(const QModelIndex& index) {
 
 void ExpressionDialog::check() {
   morvex::CurrentUi().ShowMessage(
-      morvex::MsgKind::kInfo, CheckExpression(report_, doc_.model(), target_, editor_->toPlainText().toStdString()),
+      morvex::MsgKind::kInfo,
+      CheckExpression(report_, doc_.model(), target_, editor_->toPlainText().toStdString()),
       "提示");
 }
 
@@ -66,7 +69,8 @@ void ExpressionDialog::accept() {
   QDialog::accept();
 }
 
-bool RunExpressionDialog(QWidget* owner, Document& doc, const ExpressionTarget& target, const Report& report) {
+bool RunExpressionDialog(QWidget* owner, Document& doc, const ExpressionTarget& target,
+                         const Report& report) {
   if (!TargetExists(doc.model(), target)) return false;
   const int before = doc.undoStack().index();
   ExpressionDialog dialog(owner, doc, target, report);

@@ -41,6 +41,7 @@ class ExpressionDialog : public QDialog {
 // (the design run's report, alive while the designer is open) binds. Double-click on
 // an entry inserts it at the cursor; "检查" says "表达式正确。" or the engine's
 // message; "确定" sets the entry as one undo step. True when it changed the document.
-bool RunExpressionDialog(QWidget* owner, Document& doc, const ExpressionTarget& target, const Report& report);
+bool RunExpressionDialog(QWidget* owner, Document& doc, const ExpressionTarget& target,
+                         const Report& report);
 
 }  // namespace rpt::design

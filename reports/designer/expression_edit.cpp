@@ -48,15 +48,18 @@ std::string InsertAt(const ExpressionTarget& target, const std::string& expressi
   return InsertText(entry, target.text.has_value() && !InsideExpression(expression, pos));
 }
 
-std::string CheckExpression(const Report& source, const TemplateModel& model, const ExpressionTarget& target,
-                            const std::string& expression) {
+std::string CheckExpression(const Report& source, const TemplateModel& model,
+                            const ExpressionTarget& target, const std::string& expression) {
   TemplateModel probe = model;
   for (PageSpec& page : probe.pages)
     EachBand(page.bands, [](Band& b) {
       b.filter.clear();
       for (ReportObject& o : b.objects)
-        if (auto* t = std::get_if<TextObject>(&o))  // its line breaks kept, so later lines keep their numbers
-          t->content.assign(static_cast<std::size_t>(std::count(t->content.begin(), t->content.end(), '\n')), '\n');
+        if (auto* t = std::get_if<TextObject>(
+                &o))  // its line breaks kept, so later lines keep their numbers
+          t->content.assign(
+              static_cast<std::size_t>(std::count(t->content.begin(), t->content.end(), '\n')),
+              '\n');
     });
   Put(probe, target, expression);
   std::string problem;

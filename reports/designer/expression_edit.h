@@ -34,11 +34,11 @@ std::string InsertAt(const ExpressionTarget& target, const std::string& expressi
                      const CatalogNode& entry);
 
 // "检查": the template of `model` with `expression` in place of the target, the other
-// texts' contents (but their line breaks) and bands' filters left empty, compiled against the data sets,
-// variables and functions of `source` (the design run's report). "表达式正确。", or the
+// texts' contents (but their line breaks) and bands' filters left empty, compiled against the data
+// sets, variables and functions of `source` (the design run's report). "表达式正确。", or the
 // engine's message, whose "(第N行)" counts lines of the file as a save would write it.
-std::string CheckExpression(const Report& source, const TemplateModel& model, const ExpressionTarget& target,
-                            const std::string& expression);
+std::string CheckExpression(const Report& source, const TemplateModel& model,
+                            const ExpressionTarget& target, const std::string& expression);
 
 // "确定": sets `expression` as one undo step (nothing when unchanged).
 void SetExpression(Document& doc, const ExpressionTarget& target, const std::string& expression);

@@ -15,17 +15,19 @@ namespace rpt::design {
 namespace {
 
 // The papers offered: the name in the file and the caption.
-const std::pair<const char*, const char*> kPapers[] = {
-    {"A3", "A3"}, {"A4", "A4"}, {"A5", "A5"}, {"B5", "B5"}, {"Letter", "Letter"}, {"Custom", "自定义"}};
+const std::pair<const char*, const char*> kPapers[] = {{"A3", "A3"},         {"A4", "A4"},
+                                                       {"A5", "A5"},         {"B5", "B5"},
+                                                       {"Letter", "Letter"}, {"Custom", "自定义"}};
 
 struct FieldSpec {
   const char* label;
   const char* name;
   double min, max;
 };
-const FieldSpec kFields[6] = {{"宽(mm)", "edtPaperWidth", 10, 2000},  {"高(mm)", "edtPaperHeight", 10, 2000},
-                              {"左边距(mm)", "edtMarginLeft", 0, 1000}, {"上边距(mm)", "edtMarginTop", 0, 1000},
-                              {"右边距(mm)", "edtMarginRight", 0, 1000}, {"下边距(mm)", "edtMarginBottom", 0, 1000}};
+const FieldSpec kFields[6] = {
+    {"宽(mm)", "edtPaperWidth", 10, 2000},     {"高(mm)", "edtPaperHeight", 10, 2000},
+    {"左边距(mm)", "edtMarginLeft", 0, 1000},  {"上边距(mm)", "edtMarginTop", 0, 1000},
+    {"右边距(mm)", "edtMarginRight", 0, 1000}, {"下边距(mm)", "edtMarginBottom", 0, 1000}};
 
 }  // namespace
 
@@ -39,7 +41,8 @@ PageSettingsDialog::PageSettingsDialog(QWidget* owner, Document& doc, int page)
   paper_ = new QComboBox(this);
   paper_->setObjectName("cbPaper");
   for (const auto& [name, caption] : kPapers) paper_->addItem(caption, QString(name));
-  int paperIndex = paper_->findData(QString::fromStdString(spec.paper), Qt::UserRole, Qt::MatchFixedString);
+  int paperIndex =
+      paper_->findData(QString::fromStdString(spec.paper), Qt::UserRole, Qt::MatchFixedString);
   paper_->setCurrentIndex(paperIndex < 0 ? paper_->count() - 1 : paperIndex);
   form->addRow("纸张", paper_);
   orientation_ = new QComboBox(this);
@@ -47,8 +50,8 @@ PageSettingsDialog::PageSettingsDialog(QWidget* owner, Document& doc, int page)
   orientation_->addItems({"纵向", "横向"});
   orientation_->setCurrentIndex(spec.orientation == Orientation::kLandscape ? 1 : 0);
   form->addRow("方向", orientation_);
-  const double values[6] = {spec.width, spec.height, spec.marginLeft, spec.marginTop, spec.marginRight,
-                            spec.marginBottom};
+  const double values[6] = {spec.width,     spec.height,      spec.marginLeft,
+                            spec.marginTop, spec.marginRight, spec.marginBottom};
   for (int i = 0; i < 6; ++i) {
     auto* f = new QDoubleSpinBox(this);
     f->setObjectName(kFields[i].name);
@@ -84,7 +87,8 @@ void PageSettingsDialog::paperChosen() {
 PageSpec PageSettingsDialog::settings() const {
   PageSpec p;
   p.paper = paper_->currentData().toString().toStdString();
-  p.orientation = orientation_->currentIndex() == 1 ? Orientation::kLandscape : Orientation::kPortrait;
+  p.orientation =
+      orientation_->currentIndex() == 1 ? Orientation::kLandscape : Orientation::kPortrait;
   p.width = fields_[0]->value();
   p.height = fields_[1]->value();
   p.marginLeft = fields_[2]->value();

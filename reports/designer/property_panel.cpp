@@ -21,7 +21,9 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // 0xRRGGBB and the 0x00BBGGRR of IUi::ChooseColor, either way.
-std::uint32_t SwapRedBlue(std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+std::uint32_t SwapRedBlue(std::uint32_t c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 const char* const kSides[] = {"左", "上", "右", "下"};
 
@@ -91,7 +93,8 @@ void PropertyPanel::refresh() {
   std::vector<PropertyRow> rows = SheetRows(doc_, dataSetNames());
   bool same = rows.size() == rows_.size();
   for (std::size_t i = 0; same && i < rows.size(); ++i)
-    same = rows[i].label == rows_[i].label && rows[i].editor == rows_[i].editor && rows[i].choices == rows_[i].choices;
+    same = rows[i].label == rows_[i].label && rows[i].editor == rows_[i].editor &&
+           rows[i].choices == rows_[i].choices;
   rows_ = std::move(rows);
   if (!same) {
     for (QWidget* e : editors_) e->disconnect(this);
@@ -166,7 +169,8 @@ QWidget* PropertyPanel::makeEditor(const PropertyRow& row) {
         connect(b.button, &QToolButton::clicked, this, [this, label, edit = b.edit] {
           std::uint32_t current = 0xFFFFFF;
           ParseColor(edit->text().toStdString(), current);
-          if (std::optional<std::uint32_t> chosen = morvex::CurrentUi().ChooseColor(SwapRedBlue(current)))
+          if (std::optional<std::uint32_t> chosen =
+                  morvex::CurrentUi().ChooseColor(SwapRedBlue(current)))
             commit(label, ColorText(SwapRedBlue(*chosen)));
         });
       }
@@ -201,10 +205,13 @@ void PropertyPanel::setValue(QWidget* editor, const PropertyRow& row) {
     if (edit->text() != value) edit->setText(value);
     edit->setModified(false);
   } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
-    box->setCheckState(row.mixed ? Qt::PartiallyChecked : row.value == "1" ? Qt::Checked : Qt::Unchecked);
+    box->setCheckState(row.mixed          ? Qt::PartiallyChecked
+                       : row.value == "1" ? Qt::Checked
+                                          : Qt::Unchecked);
   } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     const QSignalBlocker block(combo);
-    if (row.editor == Editor::kFont && !row.mixed && combo->findText(value) < 0) combo->addItem(value);
+    if (row.editor == Editor::kFont && !row.mixed && combo->findText(value) < 0)
+      combo->addItem(value);
     combo->setCurrentIndex(row.mixed ? -1 : combo->findText(value));
     if (combo->isEditable()) {
       combo->setEditText(value);
@@ -218,8 +225,8 @@ void PropertyPanel::setValue(QWidget* editor, const PropertyRow& row) {
     if (edit->text() != value) edit->setText(value);
     edit->setModified(false);
     if (row.editor == Editor::kExpression)
-      editor->findChild<QToolButton*>()->setEnabled(report_ && (doc_.selection().band() ||
-                                                                doc_.selection().objects().size() == 1));
+      editor->findChild<QToolButton*>()->setEnabled(
+          report_ && (doc_.selection().band() || doc_.selection().objects().size() == 1));
   }
 }
 
@@ -227,7 +234,8 @@ void PropertyPanel::openExpression(const std::string& label) {
   if (!report_) return;
   const Selection& sel = doc_.selection();
   std::optional<ExpressionTarget> target;
-  if (label == "内容" && sel.objects().size() == 1) target = ExpressionTarget::Content(sel.objects().front());
+  if (label == "内容" && sel.objects().size() == 1)
+    target = ExpressionTarget::Content(sel.objects().front());
   if (label == "过滤条件" && sel.band()) target = ExpressionTarget::Filter(*sel.band());
   if (target) RunExpressionDialog(window(), doc_, *target, *report_);
   scheduleRefresh();

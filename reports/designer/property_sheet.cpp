@@ -57,10 +57,12 @@ struct Captions {
     return out;
   }
 };
+// clang-format off
 const Captions<HAlign> kHAligns{{{HAlign::kLeft, "左"}, {HAlign::kCenter, "居中"}, {HAlign::kRight, "右"}}};
 const Captions<VAlign> kVAligns{{{VAlign::kTop, "上"}, {VAlign::kCenter, "居中"}, {VAlign::kBottom, "下"}}};
 const Captions<PictureFit> kFits{
     {{PictureFit::kStretch, "拉伸"}, {PictureFit::kKeepAspect, "保持比例"}, {PictureFit::kNone, "原始大小"}}};
+// clang-format on
 
 std::string FrameText(const Frame& f) {
   std::string s;
@@ -75,7 +77,10 @@ bool ParseFrame(const std::string& text, Frame& f) {
   Frame sides;
   sides.left = sides.top = sides.right = sides.bottom = false;
   std::string rest = text;
-  for (auto [side, flag] : {std::pair{"左", &Frame::left}, {"上", &Frame::top}, {"右", &Frame::right}, {"下", &Frame::bottom}}) {
+  for (auto [side, flag] : {std::pair{"左", &Frame::left},
+                            {"上", &Frame::top},
+                            {"右", &Frame::right},
+                            {"下", &Frame::bottom}}) {
     if (rest.rfind(side, 0) == 0) {
       sides.*flag = true;
       rest.erase(0, std::string(side).size());
@@ -125,20 +130,29 @@ ObjectProp NumberRow(const char* label, unsigned kinds, double min, double max,
   return {label, Editor::kNumber, kinds, {}, min, max, std::move(field)};
 }
 ObjectProp CheckRow(const char* label, unsigned kinds, std::function<bool&(ReportObject&)> field) {
-  return {label, Editor::kCheck, kinds, {}, 0, 0, nullptr,
-          [field](const ReportObject& o) { return field(const_cast<ReportObject&>(o)) ? kYes : kNo; },
-          [field](ReportObject& o, const std::string& v) { return ParseCheck(v, field(o)); }};
+  ObjectProp p{label, Editor::kCheck, kinds};
+  p.get = [field](const ReportObject& o) {
+    return field(const_cast<ReportObject&>(o)) ? kYes : kNo;
+  };
+  p.set = [field](ReportObject& o, const std::string& v) { return ParseCheck(v, field(o)); };
+  return p;
 }
 template <class E>
 ObjectProp ChoiceRow(const char* label, unsigned kinds, const Captions<E>& captions,
                      std::function<E&(ReportObject&)> field) {
-  return {label, Editor::kChoice, kinds, captions.texts(), 0, 0, nullptr,
-          [&captions, field](const ReportObject& o) { return captions.of(field(const_cast<ReportObject&>(o))); },
-          [&captions, field](ReportObject& o, const std::string& v) { return captions.parse(v, field(o)); }};
+  ObjectProp p{label, Editor::kChoice, kinds, captions.texts()};
+  p.get = [&captions, field](const ReportObject& o) {
+    return captions.of(field(const_cast<ReportObject&>(o)));
+  };
+  p.set = [&captions, field](ReportObject& o, const std::string& v) {
+    return captions.parse(v, field(o));
+  };
+  return p;
 }
 
 const std::vector<ObjectProp>& ObjectProps() {
   static const std::vector<ObjectProp> props = {
+      // clang-format off
       {"名称", Editor::kText, kAll, {}, 0, 0, nullptr, [](const ReportObject& o) { return ObjectName(o); },
        [](ReportObject& o, const std::string& v) { return NameOf(o) = v, true; }},
       NumberRow("左", kAll, -1000, 1000, [](ReportObject& o) -> double& { return ObjectRect(o).left; }),
@@ -179,6 +193,7 @@ const std::vector<ObjectProp>& ObjectProps() {
       ChoiceRow<PictureFit>("缩放", kPicture, kFits,
                             [](ReportObject& o) -> PictureFit& { return std::get<PictureObject>(o).fit; }),
       CheckRow("跨页", kRich, [](ReportObject& o) -> bool& { return std::get<RichTextObject>(o).split; }),
+      // clang-format on
   };
   return props;
 }
@@ -213,6 +228,7 @@ struct BandProp {
 
 const std::vector<BandProp>& BandProps() {
   static const std::vector<BandProp> props = {
+      // clang-format off
       {"类型", Editor::kChoice, Always, [](const Band& b) { return std::string(BandCaption(b.kind)); }, nullptr},
       {"名称", Editor::kText, Always, [](const Band& b) { return b.name; },
        [](Band& b, const std::string& v) { return b.name = v, true; }},
@@ -229,22 +245,25 @@ const std::vector<BandProp>& BandProps() {
        [](Band& b, const std::string& v) { return b.keyField = v, true; }},
       {"主字段", Editor::kText, IsDetail, [](const Band& b) { return b.masterField; },
        [](Band& b, const std::string& v) { return b.masterField = v, true; }},
+      // clang-format on
   };
   return props;
 }
 
 // The kinds the 类型 row offers: those valid at the band's place, without the data
 // kinds when the band has no data set and none is bound.
-std::vector<BandKind> OfferedKinds(const Document& doc, const BandPath& path, const std::vector<std::string>& dataSets) {
+std::vector<BandKind> OfferedKinds(const Document& doc, const BandPath& path,
+                                   const std::vector<std::string>& dataSets) {
   const Band& band = *FindBand(doc.model(), path);
   std::vector<BandKind> out;
   for (BandKind k : KindsAt(doc, path))
-    if (k == band.kind || !IsData(k) || !band.dataset.empty() || !dataSets.empty()) out.push_back(k);
+    if (k == band.kind || !IsData(k) || !band.dataset.empty() || !dataSets.empty())
+      out.push_back(k);
   return out;
 }
 
-std::string SetBandProperty(Document& doc, const BandPath& path, const std::string& label, const std::string& value,
-                            const std::vector<std::string>& dataSets) {
+std::string SetBandProperty(Document& doc, const BandPath& path, const std::string& label,
+                            const std::string& value, const std::vector<std::string>& dataSets) {
   const Band* band = FindBand(doc.model(), path);
   if (!band) return {};
   const BandProp* prop = nullptr;
@@ -254,7 +273,8 @@ std::string SetBandProperty(Document& doc, const BandPath& path, const std::stri
   if (label == "类型") {
     for (BandKind k : OfferedKinds(doc, path, dataSets))
       if (value == BandCaption(k))
-        return SetBandKind(doc, path, k, band->dataset.empty() && !dataSets.empty() ? dataSets.front() : "");
+        return SetBandKind(doc, path, k,
+                           band->dataset.empty() && !dataSets.empty() ? dataSets.front() : "");
     return {};
   }
   if (label == "高度") {
@@ -263,12 +283,14 @@ std::string SetBandProperty(Document& doc, const BandPath& path, const std::stri
     return SetBandHeight(doc, path, h);
   }
   if (label == "名称")
-    if (std::string used = NameInUse(doc.model(), value, nullptr, &path); !used.empty()) return used;
+    if (std::string used = NameInUse(doc.model(), value, nullptr, &path); !used.empty())
+      return used;
   Band changed = *band;
   if (!prop->set(changed, value)) return {};
   if (IsDetail(changed.kind) && changed.keyField.empty() != changed.masterField.empty())
     return "明细字段和主字段必须同时指定！";
-  Apply(doc, QString::fromStdString(label), [&](TemplateModel& m) { *FindBand(m, path) = changed; });
+  Apply(doc, QString::fromStdString(label),
+        [&](TemplateModel& m) { *FindBand(m, path) = changed; });
   return {};
 }
 
@@ -285,7 +307,10 @@ bool ParseColor(const std::string& text, std::uint32_t& rgb) {
   std::uint32_t v = 0;
   for (std::size_t i = 1; i < 7; ++i) {
     const char c = text[i];
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    const int d = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
     if (d < 0) return false;
     v = v * 16 + static_cast<std::uint32_t>(d);
   }
@@ -320,8 +345,10 @@ std::vector<PropertyRow> SheetRows(const Document& doc, const std::vector<std::s
       const ReportObject* o = FindObject(model, path);
       if (!o) continue;
       const std::string v = p.read(*o);
-      if (first) row.value = v, first = false;
-      else if (v != row.value) row.mixed = true;
+      if (first)
+        row.value = v, first = false;
+      else if (v != row.value)
+        row.mixed = true;
     }
     if (row.mixed) row.value.clear();
     rows.push_back(std::move(row));
@@ -343,7 +370,8 @@ std::string SetProperty(Document& doc, const std::string& label, const std::stri
   }
   if (prop->label == std::string("名称") && !value.empty()) {
     if (objects.size() > 1) return "名称[" + value + "]已被使用！";
-    if (std::string used = NameInUse(doc.model(), value, &objects.front(), nullptr); !used.empty()) return used;
+    if (std::string used = NameInUse(doc.model(), value, &objects.front(), nullptr); !used.empty())
+      return used;
   }
   Apply(doc, QString::fromStdString(label), [&](TemplateModel& m) {
     const TemplateModel before = m;

@@ -44,7 +44,8 @@ struct PropertyRow {
 //   过滤条件, 自动伸展, 每页重复 (page and column headers), 明细字段 and 主字段 (detail).
 // Several objects show the rows all their kinds have, in that order. Nothing selected
 // shows no rows. `dataSets` are the names the design run binds.
-std::vector<PropertyRow> SheetRows(const Document& doc, const std::vector<std::string>& dataSets = {});
+std::vector<PropertyRow> SheetRows(const Document& doc,
+                                   const std::vector<std::string>& dataSets = {});
 
 // Sets row `label` of the document's selection to `value` on every selected object (or
 // the band) as one undo step; an entry that changes nothing records nothing. Typed

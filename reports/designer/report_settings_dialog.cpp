@@ -18,14 +18,16 @@
 namespace rpt::design {
 namespace {
 
-const std::pair<PrintDialogMode, const char*> kModes[] = {
-    {PrintDialogMode::kAuto, "自动"}, {PrintDialogMode::kYes, "显示"}, {PrintDialogMode::kNo, "不显示"}};
+const std::pair<PrintDialogMode, const char*> kModes[] = {{PrintDialogMode::kAuto, "自动"},
+                                                          {PrintDialogMode::kYes, "显示"},
+                                                          {PrintDialogMode::kNo, "不显示"}};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-ReportSettingsDialog::ReportSettingsDialog(QWidget* owner, Document& doc) : QDialog(owner), doc_(doc) {
+ReportSettingsDialog::ReportSettingsDialog(QWidget* owner, Document& doc)
+    : QDialog(owner), doc_(doc) {
   setObjectName("dlgReportSettings");
   setWindowTitle("报表设置");
   resize(460, 420);

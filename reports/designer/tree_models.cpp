@@ -57,7 +57,8 @@ void Fill(QStandardItem* parent, const CatalogNode& node) {
 
 // ---- Outline
 
-OutlineItemModel::OutlineItemModel(Document& doc, QObject* parent) : QStandardItemModel(parent), doc_(doc) {
+OutlineItemModel::OutlineItemModel(Document& doc, QObject* parent)
+    : QStandardItemModel(parent), doc_(doc) {
   rebuild();
   connect(&doc_.events(), &DocumentEvents::modelChanged, this, &OutlineItemModel::rebuild);
 }
@@ -71,7 +72,8 @@ Selection OutlineItemModel::selectionAt(const QModelIndex& index) const {
   const QStandardItem* item = itemFromIndex(index);
   std::optional<BandPath> band = BandOf(item);
   if (!band) return {};
-  if (item->data(kObjectRole).isValid()) return Selection::OfObjects({{*band, item->data(kObjectRole).toInt()}});
+  if (item->data(kObjectRole).isValid())
+    return Selection::OfObjects({{*band, item->data(kObjectRole).toInt()}});
   return Selection::OfBand(*band);
 }
 
@@ -82,7 +84,8 @@ int OutlineItemModel::pageAt(const QModelIndex& index) const {
 
 namespace {
 
-QModelIndex Find(const QStandardItemModel& model, const QModelIndex& parent, const BandPath& band, int object) {
+QModelIndex Find(const QStandardItemModel& model, const QModelIndex& parent, const BandPath& band,
+                 int object) {
   for (int r = 0; r < model.rowCount(parent); ++r) {
     const QModelIndex i = model.index(r, 0, parent);
     const QStandardItem* item = model.itemFromIndex(i);
@@ -96,16 +99,21 @@ QModelIndex Find(const QStandardItemModel& model, const QModelIndex& parent, con
 
 }  // namespace
 
-QModelIndex OutlineItemModel::indexOf(const BandPath& band) const { return Find(*this, {}, band, -1); }
+QModelIndex OutlineItemModel::indexOf(const BandPath& band) const {
+  return Find(*this, {}, band, -1);
+}
 QModelIndex OutlineItemModel::indexOf(const ObjectPath& object) const {
   return Find(*this, {}, object.band, object.index);
 }
 
 Qt::ItemFlags OutlineItemModel::flags(const QModelIndex& index) const {
-  Qt::ItemFlags f = QStandardItemModel::flags(index) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+  Qt::ItemFlags f =
+      QStandardItemModel::flags(index) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
   const QStandardItem* item = itemFromIndex(index);
-  if (BandOf(item) && !item->data(kObjectRole).isValid()) f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-  else if (item && !BandOf(item)) f |= Qt::ItemIsDropEnabled;  // a page: between its bands
+  if (BandOf(item) && !item->data(kObjectRole).isValid())
+    f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+  else if (item && !BandOf(item))
+    f |= Qt::ItemIsDropEnabled;  // a page: between its bands
   return f;
 }
 
@@ -132,8 +140,10 @@ std::optional<BandPath> OutlineItemModel::droppedBand(const QMimeData* data) con
   bool ok = parts.size() >= 2;
   for (int i = 0; ok && i < parts.size(); ++i) {
     const int n = parts[i].toInt(&ok);
-    if (i == 0) band.page = n;
-    else band.indices.push_back(n);
+    if (i == 0)
+      band.page = n;
+    else
+      band.indices.push_back(n);
   }
   if (!ok || !FindBand(doc_.model(), band)) return std::nullopt;
   return band;
@@ -141,7 +151,8 @@ std::optional<BandPath> OutlineItemModel::droppedBand(const QMimeData* data) con
 
 // The place a dragged band takes: the sibling band dropped on, or the sibling band
 // before which it is dropped (the last place when dropped after the last sibling).
-std::optional<BandPath> OutlineItemModel::dropTarget(const BandPath& dragged, int row, const QModelIndex& parent) const {
+std::optional<BandPath> OutlineItemModel::dropTarget(const BandPath& dragged, int row,
+                                                     const QModelIndex& parent) const {
   const QStandardItem* on = itemFromIndex(parent);
   if (row < 0) {
     const std::optional<BandPath> target = BandOf(on);
@@ -171,11 +182,13 @@ bool OutlineItemModel::canDropMimeData(const QMimeData* data, Qt::DropAction, in
   return dragged && dropTarget(*dragged, row, parent).has_value();
 }
 
-bool OutlineItemModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) {
+bool OutlineItemModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                    const QModelIndex& parent) {
   const std::optional<BandPath> dragged = droppedBand(data);
   if (!dragged) return false;
   const std::optional<BandPath> target = dropTarget(*dragged, row, parent);
-  if (target && *target != *dragged) MoveBand(doc_, *dragged, target->indices.back() - dragged->indices.back());
+  if (target && *target != *dragged)
+    MoveBand(doc_, *dragged, target->indices.back() - dragged->indices.back());
   return false;  // the move went through the document; the view removes nothing
 }
 
@@ -188,11 +201,13 @@ DataTreeModel::DataTreeModel(std::vector<CatalogNode> catalog, QObject* parent)
 
 const CatalogNode* DataTreeModel::entryAt(const QModelIndex& index) const {
   const QStandardItem* item = itemFromIndex(index);
-  return item ? reinterpret_cast<const CatalogNode*>(item->data(kEntryRole).value<quintptr>()) : nullptr;
+  return item ? reinterpret_cast<const CatalogNode*>(item->data(kEntryRole).value<quintptr>())
+              : nullptr;
 }
 
 Qt::ItemFlags DataTreeModel::flags(const QModelIndex& index) const {
-  Qt::ItemFlags f = QStandardItemModel::flags(index) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+  Qt::ItemFlags f =
+      QStandardItemModel::flags(index) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
   if (const CatalogNode* e = entryAt(index); e && Draggable(*e)) f |= Qt::ItemIsDragEnabled;
   return f;
 }

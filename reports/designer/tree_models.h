@@ -44,7 +44,8 @@ class OutlineItemModel : public QStandardItemModel {
 
  private:
   std::optional<BandPath> droppedBand(const QMimeData* data) const;
-  std::optional<BandPath> dropTarget(const BandPath& dragged, int row, const QModelIndex& parent) const;
+  std::optional<BandPath> dropTarget(const BandPath& dragged, int row,
+                                     const QModelIndex& parent) const;
 
   Document& doc_;
 };
