@@ -126,6 +126,26 @@ TEST_F(PanelWidgets, ThePanelFollowsTheSelectionAndSetsWhatIsTyped) {
   EXPECT_FALSE(sides[1]->isChecked());
 }
 
+TEST_F(PanelWidgets, AnEntryLeftOpenWhenThePanelGoesSetsNothing) {
+  Document d(start_, "t.fr3", true, false);
+  d.select(Selection::OfObjects({WithContent(start_, "表2-01")}));
+  for (const char* label : {"宽", "颜色"}) {  // a bare line edit, and one beside a button
+    SCOPED_TRACE(label);
+    QWidget window;
+    auto* panel = new PropertyPanel(d, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLineEdit* edit = LineOf(panel->editor(label));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "5");
+    delete panel;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.undoStack().count(), 0);
+    EXPECT_TRUE(messages().empty());
+  }
+}
+
 TEST_F(PanelWidgets, SeveralTextsShowWhatTheyShare) {
   TemplateModel sizes = start_;
   const ObjectPath seq = WithContent(start_, "序号"), name = WithContent(start_, "项目名称");
@@ -159,6 +179,23 @@ TEST_F(PanelWidgets, BandRowsOfferTheBoundDataSets) {
   EXPECT_EQ(messages(), (std::vector<std::string>{"名称[Picture1]已被使用！"}));
   EXPECT_EQ(LineOf(panel.editor("名称"))->text(), "Master");
   EXPECT_TRUE(panel.editor("过滤条件")->findChild<QToolButton*>()->isEnabled());
+
+  // "…" edits the filter in the expression dialog, one step.
+  QTimer::singleShot(0, [] {
+    auto* shown = qobject_cast<ExpressionDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    shown->editor()->setPlainText("Dataset.\"数量\" > 0");
+    shown->accept();
+  });
+  panel.editor("过滤条件")->findChild<QToolButton*>()->click();
+  EXPECT_EQ(FindBand(d.model(), kMaster)->filter, "Dataset.\"数量\" > 0");
+  EXPECT_EQ(d.undoStack().count(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(LineOf(panel.editor("过滤条件"))->text(), "Dataset.\"数量\" > 0");
+
+  // Without the run's report there is no tree to edit with.
+  PropertyPanel bare(d, nullptr);
+  EXPECT_FALSE(bare.editor("过滤条件")->findChild<QToolButton*>()->isEnabled());
 }
 
 TEST_F(PanelWidgets, PageSettingsRefuseMarginsBeyondThePaper) {
