@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "checks/u_Check_Intf.h"
@@ -14,6 +15,7 @@
 #include "data/ut_Pubfun.h"
 #include "platform/text/gbk.h"
 #include "reports/designer/data_catalog.h"
+#include "reports/designer/expression_edit.h"
 #include "reports/engine/output.h"
 #include "reports/engine/template_xml.h"
 #include "reports/kinds/basic_info_reports.h"
@@ -260,6 +262,57 @@ TEST_F(TemplateTest, ABillsDesignRunOffersItsDataSetsAndVariables) {
     EXPECT_NE(std::find(variables.begin(), variables.end(), v), variables.end()) << v;
   EXPECT_EQ(variables[0], "ReSetReport") << "set first";
   EXPECT_EQ(tree[1].children[1].tooltip, kProjectName);
+}
+
+// The expression dialog over a bill's design run: its inserts, and "检查" against the
+// run's data sets and functions.
+TEST_F(TemplateTest, ABillsDesignRunChecksExpressionsAgainstItsBindings) {
+  FillFixtureProject(*db_);
+  test::RecordingHost host;
+  std::vector<std::string> inserts, checks;
+  host.onDesign = [&](rpt::DesignRequest& r) {
+    namespace design = rpt::design;
+    const std::vector<design::CatalogNode> tree = design::BuildCatalog(r.report);
+    const rpt::TemplateModel& model = r.report.loadedTemplate();
+    // The first text of the master band, and the master band's filter.
+    design::BandPath master;
+    for (const design::BandPath& b : design::StackedBands(model, 0))
+      if (design::FindBand(model, b)->kind == rpt::BandKind::kMasterData && !master.valid()) master = b;
+    ASSERT_TRUE(master.valid());
+    const auto content = design::ExpressionTarget::Content({master, 0});
+    const auto filter = design::ExpressionTarget::Filter(master);
+    auto find = [&](const std::string& group, const std::string& text) -> const design::CatalogNode* {
+      std::function<const design::CatalogNode*(const design::CatalogNode&)> walk =
+          [&](const design::CatalogNode& n) -> const design::CatalogNode* {
+        if (n.text == text && n.kind != design::EntryKind::kGroup && n.kind != design::EntryKind::kDataSet) return &n;
+        for (const design::CatalogNode& c : n.children)
+          if (const design::CatalogNode* hit = walk(c)) return hit;
+        return nullptr;
+      };
+      for (const design::CatalogNode& g : tree)
+        if (g.text == group) return walk(g);
+      return nullptr;
+    };
+    const design::CatalogNode* material = find("数据集", "材料名称");
+    const design::CatalogNode* page = find("系统变量", "Page");
+    const design::CatalogNode* roundTo = find("函数", "RoundTo");
+    ASSERT_TRUE(material && page && roundTo);
+    EXPECT_EQ(material->dataset, "frxDatasetDehl");
+    inserts = {design::InsertAt(content, "", 0, *material), design::InsertAt(filter, "", 0, *page),
+               design::InsertAt(content, "[]", 1, *roundTo)};
+    for (const char* e : {"[RoundTo(Dataset.\"数量\", -3)]", "[Dataset.\"无\"]"})
+      checks.push_back(design::CheckExpression(r.report, model, content, e));
+  };
+  InstallReportHost(&host);
+  g_ConfigMode = true;
+  RunReport(&child_, db_.get(), 0, -1, g_AppPath + "投标报表/表2-11 工程量清单单价组织表.fr3", "GCLQD");
+  g_ConfigMode = false;
+  InstallReportHost(nullptr);
+  ASSERT_EQ(host.requests.size(), 1u);
+  EXPECT_EQ(inserts, (std::vector<std::string>{"[frxDatasetDehl.\"材料名称\"]", "Page", "RoundTo()"}));
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(checks[0], "表达式正确。");
+  EXPECT_NE(checks[1].find("中的名称[Dataset.\"无\"]不存在！"), std::string::npos) << checks[1];
 }
 
 // The check report keeps its rule check first; its design run offers its data set.
