@@ -7,8 +7,7 @@ namespace morvex {
 namespace {
 
 // `chosen` unless it is too long; then `message` is shown and nothing returned.
-std::optional<std::string> Guard(IUi& ui, std::optional<std::string> chosen,
-                                 const char* message) {
+std::optional<std::string> Guard(IUi& ui, std::optional<std::string> chosen, const char* message) {
   if (chosen && PathTooLong(*chosen)) {
     ui.ShowMessage(MsgKind::kInfo, message, "提示");
     return std::nullopt;

@@ -29,8 +29,7 @@ struct PasswordPair {
 };
 
 constexpr PasswordPair kPasswordPairs[] = {
-    {&ProjectAttributeFields::password, &ProjectAttributeFields::rePass, "工程密码",
-     "edtPassword"},
+    {&ProjectAttributeFields::password, &ProjectAttributeFields::rePass, "工程密码", "edtPassword"},
     {&ProjectAttributeFields::lockPass, &ProjectAttributeFields::repLockPass, "清单锁定密码",
      "edtLockPass"},
 };
@@ -48,7 +47,7 @@ std::optional<std::string> PairMessage(const ProjectAttributeFields& fields,
 }  // namespace
 
 std::optional<AttributesFault> ValidateProjectAttributes(const ProjectAttributeFields& fields,
-                                                        TPrjAttri& record) {
+                                                         TPrjAttri& record) {
   // The unit is tested first and the name last, so that the name's message wins.
   std::optional<AttributesFault> required;
   if (Trimmed(fields.unit).empty()) required = {"请填写【建设单位】信息！", "edtUnit"};

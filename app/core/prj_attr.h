@@ -37,7 +37,7 @@ struct AttributesFault {
 // OwnerUnit, ProjectPassword and LockPassword, each trimmed of blanks. Blanks are what
 // Trim removes: the characters up to U+0020.
 std::optional<AttributesFault> ValidateProjectAttributes(const ProjectAttributeFields& fields,
-                                                        TPrjAttri& record);
+                                                         TPrjAttri& record);
 
 // Asks for the project password of the unpacked package whose attributes file is
 // `path`, through `ui`'s password prompt ("提示" / "请输入密码："). A damaged or

@@ -101,8 +101,8 @@ std::string UpdateUrl(const std::string& settingIni) {
   return WebAddressSetting(settingIni, "UpdateUrl");
 }
 
-AboutTexts MakeAboutTexts(std::string_view title, std::string_view other3,
-                          std::string_view version, std::string_view homePage) {
+AboutTexts MakeAboutTexts(std::string_view title, std::string_view other3, std::string_view version,
+                          std::string_view homePage) {
   const std::array<std::string, 3> edition = EditionTexts(other3);
   return {.sysName = std::string(title),
           .version = "版本： " + FormatVersionText(version, true),

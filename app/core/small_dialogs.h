@@ -11,7 +11,7 @@ namespace morvex {
 
 // The entries of the bid-letter choice, in order.
 inline constexpr std::array<std::string_view, 2> kBidLetterEntries = {"投标函1",
-                                                                       "投标函2（有质量目标）"};
+                                                                      "投标函2（有质量目标）"};
 
 // The entry the bid-letter dialog selects when it is made: "Config.ini" [Other]
 // "cbbComboBox1" of the program folder (default 0), or -1 (none selected) when that
@@ -50,7 +50,7 @@ struct AboutTexts {
   std::string companyName;  // lblCompanyName, lblLH, lblHZ: the edition texts
   std::string lh;
   std::string hz;
-  std::string homePage;     // lblHomePage: the home page; "" hides "公司网址："
+  std::string homePage;  // lblHomePage: the home page; "" hides "公司网址："
 
   bool operator==(const AboutTexts&) const = default;
 };
@@ -58,7 +58,7 @@ struct AboutTexts {
 // The about box's texts for the application title `title`, the edition text `other3`,
 // the version text `version` (as FormatVersionText takes it) and the home page setting
 // `homePage` (kept only when it is a web address).
-AboutTexts MakeAboutTexts(std::string_view title, std::string_view other3,
-                          std::string_view version, std::string_view homePage);
+AboutTexts MakeAboutTexts(std::string_view title, std::string_view other3, std::string_view version,
+                          std::string_view homePage);
 
 }  // namespace morvex

@@ -12,8 +12,18 @@
 #include "data/ut_Global.h"
 #include "platform/ui/iui.h"
 
+// The resources of a static library are registered only when asked for by name.
+static void InitAboutPicture() { Q_INIT_RESOURCE(about); }
+
 namespace morvex {
 namespace {
+
+// The about box's picture, drawn for this program.
+QPixmap AboutPicture() {
+  static const bool initialised = (InitAboutPicture(), true);
+  (void)initialised;
+  return QPixmap(QStringLiteral(":/about/about.png"));
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const std::string& text, QRect geometry) {
   auto* label = new QLabel(QString::fromStdString(text), parent);
@@ -32,9 +42,9 @@ TfrmAboutBox::TfrmAboutBox(const AboutTexts& texts, IUi& ui, QWidget* parent)
   setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
                  ~Qt::WindowContextHelpButtonHint);
 
-  auto* picture = new QLabel(this);
-  picture->setGeometry(16, 16, 150, 240);
-  picture->setPixmap(QPixmap(QStringLiteral(":/about/about.png")));
+  picture_ = new QLabel(this);
+  picture_->setGeometry(16, 16, 150, 240);
+  picture_->setPixmap(AboutPicture());
 
   lblSysName_ = MakeLabel(this, "lblSysName", texts.sysName, {184, 24, 288, 24});
   QFont title = lblSysName_->font();
@@ -67,8 +77,8 @@ TfrmAboutBox::TfrmAboutBox(const AboutTexts& texts, IUi& ui, QWidget* parent)
 bool TfrmAboutBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lblHomePage_ && event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && lblHomePage_->rect().contains(mouse->position().toPoint()) &&
-        IsWebAddress(homePage_))
+    if (mouse->button() == Qt::LeftButton &&
+        lblHomePage_->rect().contains(mouse->position().toPoint()) && IsWebAddress(homePage_))
       ui_.OpenUrl(homePage_);
     return true;
   }

@@ -22,6 +22,9 @@ class TfrmAboutBox : public QDialog {
  public:
   TfrmAboutBox(const AboutTexts& texts, IUi& ui, QWidget* parent = nullptr);
 
+  // The label of the picture on the left.
+  QLabel* Picture() const { return picture_; }
+
   static constexpr int kWidth = 487;
   static constexpr int kHeight = 307;
 
@@ -31,6 +34,7 @@ class TfrmAboutBox : public QDialog {
  private:
   IUi& ui_;
   std::string homePage_;
+  QLabel* picture_;
   QLabel* lblSysName_;
   QLabel* lb_ver_;
   QLabel* lblCompanyName_;

@@ -105,7 +105,8 @@ TEST_F(SmallDialogsTest, ThePasswordPromptReturnsWhatWasTypedOrNothing) {
       QTest::keyClicks(edit, c.typed);
       seen.shown = edit->displayText().toStdString();
       QTest::keyClick(edit, Qt::Key_Return);
-      if (QWidget* focus = d->focusWidget()) seen.focusAfterEnter = focus->objectName().toStdString();
+      if (QWidget* focus = d->focusWidget())
+        seen.focusAfterEnter = focus->objectName().toStdString();
       if (std::string(c.finish) == "close")
         d->close();
       else if (std::string(c.finish) == "esc")
@@ -247,6 +248,7 @@ TEST_F(SmallDialogsTest, TheAboutBoxShowsItsTexts) {
     EXPECT_EQ(Child(&box, "lblHomePageCaption")->isVisible(), c.captionShown);
     EXPECT_EQ(Child(&box, "lblHomePage")->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(Child<QPushButton>(&box, "btn1")->text().toStdString(), "确定");
+    EXPECT_EQ(box.Picture()->pixmap().size(), QSize(150, 240));
   }
 }
 
@@ -273,8 +275,8 @@ TEST_F(SmallDialogsTest, RunAboutBoxTakesTheTitleTheEditionAndTheSettingsAddress
   AboutTexts seen;
   bool centred = false;
   WhenModal<TfrmAboutBox> when([&](TfrmAboutBox* d) {
-    seen = {Text(d, "lblSysName"), Text(d, "lb_ver"),  Text(d, "lblCompanyName"),
-            Text(d, "lblLH"),      Text(d, "lblHZ"),   Text(d, "lblHomePage")};
+    seen = {Text(d, "lblSysName"), Text(d, "lb_ver"), Text(d, "lblCompanyName"),
+            Text(d, "lblLH"),      Text(d, "lblHZ"),  Text(d, "lblHomePage")};
     centred = CentredOn(d, ScreenCentre());
     QTest::keyClick(d, Qt::Key_Escape);
   });
@@ -309,7 +311,8 @@ TEST_F(PrjAttrTest, TheFormIsBuiltAsDesigned) {
   EXPECT_EQ(form.windowTitle().toStdString(), "新建工程属性");
   EXPECT_EQ(form.size(), QSize(476, 359));
   std::vector<std::string> labels;
-  for (const QLabel* label : form.findChildren<QLabel*>()) labels.push_back(label->text().toStdString());
+  for (const QLabel* label : form.findChildren<QLabel*>())
+    labels.push_back(label->text().toStdString());
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels[0],
             "            以下内容为必填内容，不填不能新建工程； 其中工程密码\n"
@@ -323,8 +326,8 @@ TEST_F(PrjAttrTest, TheFormIsBuiltAsDesigned) {
   const struct {
     const char* name;
     bool masked;
-  } edits[] = {{"edtName", false},    {"edtUnit", false},     {"edtPassword", true},
-               {"edtRePass", true},   {"edtLockPass", true},  {"edtRepLockPass", true}};
+  } edits[] = {{"edtName", false},  {"edtUnit", false},    {"edtPassword", true},
+               {"edtRePass", true}, {"edtLockPass", true}, {"edtRepLockPass", true}};
   QWidget* previous = nullptr;
   for (const auto& e : edits) {
     QLineEdit* edit = Child<QLineEdit>(&form, e.name);

@@ -35,9 +35,8 @@ void MakeSmallDialogs(const ShotContext& context, ShotSet& shots) {
   const struct {
     const char* name;
     const char* text;
-  } fields[] = {{"edtName", "工程A"},        {"edtUnit", "建设单位甲"},
-                {"edtPassword", "abc"},       {"edtRePass", "abc"},
-                {"edtLockPass", "lock"},      {"edtRepLockPass", "lock"}};
+  } fields[] = {{"edtName", "工程A"}, {"edtUnit", "建设单位甲"}, {"edtPassword", "abc"},
+                {"edtRePass", "abc"}, {"edtLockPass", "lock"},   {"edtRepLockPass", "lock"}};
   for (const auto& f : fields)
     attributes.findChild<QLineEdit*>(QString::fromUtf8(f.name))->setText(QString::fromUtf8(f.text));
 }

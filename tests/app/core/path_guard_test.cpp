@@ -122,7 +122,8 @@ std::vector<std::string> RawRequests(const std::filesystem::path& path, const st
       for (std::size_t at; (at = code.find(it->second)) != std::string::npos;)
         code.erase(at, it->second.size());
     }
-    if (std::regex_search(code, kRaw)) found.push_back(rel + ":" + std::to_string(number) + ": " + line);
+    if (std::regex_search(code, kRaw))
+      found.push_back(rel + ":" + std::to_string(number) + ": " + line);
   }
   return found;
 }

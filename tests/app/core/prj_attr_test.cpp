@@ -161,8 +161,8 @@ TEST_F(CheckProjectPasswordTest, AMatchFillsTheRecordFromTheFile) {
     std::string tenderFileId;
     std::string softCode;
   } cases[] = {
-      {"tender side keeps SoftCode", 1, false, "S;P;B;D;M", "{00000000-0000-0000-0000-000000000001}",
-       "old"},
+      {"tender side keeps SoftCode", 1, false, "S;P;B;D;M",
+       "{00000000-0000-0000-0000-000000000001}", "old"},
       {"bid side, five parts", 0, false, "S;P;B;D;M", "{00000000-0000-0000-0000-000000000001}",
        "S"},
       {"bid side, empty last part", 0, false, "S;P;B;D;", "{00000000-0000-0000-0000-000000000001}",

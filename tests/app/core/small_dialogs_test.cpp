@@ -77,7 +77,7 @@ TEST(AboutTextsTest, VersionTextsFillMissingPartsWithZero) {
     const char* full;
     const char* brief;
   } cases[] = {
-      {"1.2.3.4", "1.2.3.4", "1.2"}, {"", "0.0.0.0", "0.0"},     {"0.1", "0.1.0.0", "0.1"},
+      {"1.2.3.4", "1.2.3.4", "1.2"}, {"", "0.0.0.0", "0.0"},          {"0.1", "0.1.0.0", "0.1"},
       {"7", "7.0.0.0", "7.0"},       {"1.2.3.4.5", "1.2.3.4", "1.2"},
   };
   for (const auto& c : cases) {
@@ -100,10 +100,17 @@ TEST(WebAddressTest, OnlyHttpAndHttpsAddressesCount) {
     const char* address;
     bool web;
   } cases[] = {
-      {"https://example.org", true}, {"http://example.org/a?b", true}, {"HTTPS://X", true},
-      {"HtTp://x", true},            {"", false},                      {"ftp://x", false},
-      {"https://", false},           {"example.org", false},           {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false}, {" https://x", false},
+      {"https://example.org", true},
+      {"http://example.org/a?b", true},
+      {"HTTPS://X", true},
+      {"HtTp://x", true},
+      {"", false},
+      {"ftp://x", false},
+      {"https://", false},
+      {"example.org", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {" https://x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsWebAddress(c.address), c.web) << c.address;
 
