@@ -27,6 +27,8 @@ QPixmap AboutPicture() {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const std::string& text, QRect geometry) {
   auto* label = new QLabel(QString::fromStdString(text), parent);
+  // The texts come from settings files: shown as they are, never read as markup.
+  label->setTextFormat(Qt::PlainText);
   if (name != nullptr) label->setObjectName(QString::fromUtf8(name));
   label->setGeometry(geometry);
   return label;

@@ -19,6 +19,7 @@ TfrmInput::TfrmInput(QWidget* parent) : QDialog(parent) {
 
   label_ = new QLabel(QStringLiteral("请输入密码："), this);
   label_->setGeometry(12, 17, 78, 16);
+  label_->setTextFormat(Qt::PlainText);
 
   edtPsw_ = new QLineEdit(this);
   edtPsw_->setObjectName(QStringLiteral("edtPsw"));

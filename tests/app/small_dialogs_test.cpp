@@ -249,6 +249,9 @@ TEST_F(SmallDialogsTest, TheAboutBoxShowsItsTexts) {
     EXPECT_EQ(Child(&box, "lblHomePage")->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(Child<QPushButton>(&box, "btn1")->text().toStdString(), "确定");
     EXPECT_EQ(box.Picture()->pixmap().size(), QSize(150, 240));
+    // Texts of the settings files are never read as markup.
+    for (const char* name : {"lblSysName", "lblCompanyName", "lblLH", "lblHZ", "lblHomePage"})
+      EXPECT_EQ(Child<QLabel>(&box, name)->textFormat(), Qt::PlainText) << name;
   }
 }
 
