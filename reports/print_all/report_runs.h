@@ -9,13 +9,6 @@ namespace morvex {
 class IChildD;
 class TMXDataBase;
 
-// The file of report `name` with `extension` ("fr3" or "rpm") in `folder` (ending with "/"):
-// folder + name + "." + extension when that exists, else the first entry of the folder in
-// byte order that is `name`, a dot and `extension` in any ASCII case (so "d.FR3", listed as
-// "d", pairs with "d.RPM"), else folder + name + "." + extension all the same.
-std::string ReportFileOf(const std::string& folder, const std::string& name,
-                         const std::string& extension);
-
 // Runs the template `name` of "招标报表/" in the program folder: the report key is its side
 // file's [DataSet] "Token"; an empty key runs nothing and says nothing; any other runs
 // RunReport(child, data, mode, index, template, key) (mode 0 previews, 1 prints, 2 writes

@@ -1,7 +1,11 @@
 // The report registry, the report runner and the start and end of the reports.
 #include "reports/runtime/ut_reportfactory.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "data/ut_Global.h"
 #include "data/ut_Pubfun.h"
@@ -38,15 +42,43 @@ TReportPair TReportFactory::Items(int index) const { return entries_.at(static_c
 
 TReportFactory* ReportFactory() { return g_factory.get(); }
 
-std::string SideFileOf(const std::string& templateFile) {
-  std::size_t slash = templateFile.rfind('/');
-  std::size_t dot = templateFile.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-    std::string ext = templateFile.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (ext == "fr3") return templateFile.substr(0, dot + 1) + "rpm";
+namespace {
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+}  // namespace
+
+std::string ReportFileOf(const std::string& folder, const std::string& name,
+                         const std::string& extension) {
+  const std::string exact = folder + name + "." + extension;
+  std::error_code error;
+  if (std::filesystem::exists(exact, error)) return exact;
+  std::vector<std::string> matches;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() == name.size() + 1 + extension.size() && entry.starts_with(name) &&
+        entry[name.size()] == '.' &&
+        EqualsAsciiNoCase(std::string_view(entry).substr(name.size() + 1), extension))
+      matches.push_back(entry);
   }
-  return templateFile;
+  if (matches.empty()) return exact;
+  return folder + *std::min_element(matches.begin(), matches.end());
+}
+
+std::string SideFileOf(const std::string& templateFile) {
+  const std::size_t slash = templateFile.rfind('/');
+  const std::size_t dot = templateFile.rfind('.');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (dot == std::string::npos || dot < nameStart) return templateFile;
+  if (!EqualsAsciiNoCase(std::string_view(templateFile).substr(dot + 1), "fr3")) return templateFile;
+  return ReportFileOf(templateFile.substr(0, nameStart),
+                      templateFile.substr(nameStart, dot - nameStart), "rpm");
 }
 
 void RunReport(IChildD* child, TMXDataBase* data, int mode, int index, const std::string& templateFile,

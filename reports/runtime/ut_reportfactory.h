@@ -37,7 +37,16 @@ class TReportFactory {
 // The one registry, made by reports::initialise() (null before).
 TReportFactory* ReportFactory();
 
-// The side file of a template: its extension "fr3" (any case) replaced by "rpm".
+// The file of report `name` with `extension` ("fr3" or "rpm") in `folder` (ending with "/"):
+// folder + name + "." + extension when that exists, else the first entry of the folder in
+// byte order that is `name`, a dot and `extension` in any ASCII case (so "d.FR3", listed as
+// "d", pairs with "d.RPM"), else folder + name + "." + extension all the same.
+std::string ReportFileOf(const std::string& folder, const std::string& name,
+                         const std::string& extension);
+
+// The side file of a template whose extension is "fr3" in any case: ReportFileOf its
+// folder, its name without the extension and "rpm", so "d.FR3" pairs with an existing
+// "d.RPM" and otherwise with "d.rpm". Any other path is given back unchanged.
 std::string SideFileOf(const std::string& templateFile);
 
 // Runs one report: mode 0 previews, 1 prints, 2 writes the PDF part `index`

@@ -1,6 +1,7 @@
 // The report runs by a listed name: the folder, the key of the side file, the printer-done
 // flag, and the name's files on a case-sensitive file system.
 #include "reports/print_all/report_runs.h"
+#include "reports/runtime/ut_reportfactory.h"
 
 #include <gtest/gtest.h>
 

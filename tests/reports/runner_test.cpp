@@ -92,8 +92,15 @@ TEST_F(Runner, ModeTwoUsesTheVirtualPrinterOnlyWhenBothSwitchesAreOn) {
     }
     ++index;
   }
-  // A missing side file counts as IsVPrint 0.
+  // A template named with an upper-case extension finds its upper-case side file.
   SetIsOutPdf(true);
+  const std::string upper = g_AppPath + "投标报表/大写.FR3";
+  fs::rename(WriteTemplate("大写", "", "TEST", true), upper);
+  fs::rename(g_AppPath + "投标报表/大写.rpm", g_AppPath + "投标报表/大写.RPM");
+  EXPECT_EQ(SideFileOf(upper), g_AppPath + "投标报表/大写.RPM");
+  EXPECT_THROW(RunReport(nullptr, db_.get(), 2, 8, upper, "TEST"), Error) << "not through the virtual printer";
+  EXPECT_FALSE(fs::exists(PartFile(8)));
+  // A missing side file counts as IsVPrint 0.
   fs::remove(g_AppPath + "投标报表/表01 测试.rpm");
   RunReport(nullptr, db_.get(), 2, 9, tpl_, "TEST");
   EXPECT_TRUE(fs::exists(PartFile(9)));
