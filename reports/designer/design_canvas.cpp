@@ -81,6 +81,7 @@ void DesignCanvas::setPage(int page) {
   rubber_ = false;
   page_ = page;
   relayOut();
+  paintedSelection_ = selectionRegion();
   update();
 }
 
@@ -135,8 +136,9 @@ void DesignCanvas::disarmTool() {
 }
 
 QSize DesignCanvas::sizeHint() const {
-  if (doc_.model().pages.empty()) return QSize(1, 1);
-  const PageSpec& page = doc_.model().pages[static_cast<std::size_t>(page_)];
+  const std::vector<PageSpec>& pages = doc_.model().pages;
+  if (pages.empty()) return QSize(1, 1);
+  const PageSpec& page = pages[std::min(static_cast<std::size_t>(page_), pages.size() - 1)];
   return QSize(static_cast<int>(std::ceil(ToPx(page.paperWidth(), zoom_))) + 1,
                static_cast<int>(std::ceil(ToPx(StripsHeight(strips_), zoom_))) + 1);
 }
@@ -342,7 +344,7 @@ void DesignCanvas::paintGridDots(QPainter& painter, const QRectF& areaPx, const 
 
 // ---- Mouse
 
-void DesignCanvas::selectAt(QPointF px, Qt::KeyboardModifiers modifiers) {
+Hit DesignCanvas::selectAt(QPointF px, Qt::KeyboardModifiers modifiers) {
   const Hit hit = HitTest(doc_.model(), strips_, toMM(px));
   Selection sel = doc_.selection();
   if (hit.object) {
@@ -356,6 +358,7 @@ void DesignCanvas::selectAt(QPointF px, Qt::KeyboardModifiers modifiers) {
     sel = hit.band ? Selection::OfBand(*hit.band) : Selection();
   }
   if (!(sel == doc_.selection())) doc_.select(sel);
+  return hit;
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent* event) {
@@ -377,8 +380,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event) {
     drag_->beginBandHeight(*edge, px);
     return;
   }
-  selectAt(px, event->modifiers());
-  const Hit hit = HitTest(doc_.model(), strips_, toMM(px));
+  const Hit hit = selectAt(px, event->modifiers());
   if (hit.object) {
     if (doc_.selection().contains(*hit.object) && !(event->modifiers() & Qt::ControlModifier)) {
       drag_.emplace(doc_, page_, zoom_, showOverlay_);

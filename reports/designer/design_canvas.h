@@ -108,7 +108,8 @@ class DesignCanvas : public QWidget {
   // The open band whose area's lower edge is under `px`.
   std::optional<BandPath> bandEdgeAt(QPointF px) const;
   Grid dragGrid(Qt::KeyboardModifiers modifiers) const;
-  void selectAt(QPointF px, Qt::KeyboardModifiers modifiers);
+  // Selects as a click at `px` does; what the click hit.
+  Hit selectAt(QPointF px, Qt::KeyboardModifiers modifiers);
   void walkObjects(bool backwards);
   void endRubberBand(QPointF px, Qt::KeyboardModifiers modifiers);
   void report(const std::string& message);
