@@ -6,13 +6,17 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "reports/designer/data_drag.h"
 #include "reports/designer/design_paint.h"
 #include "reports/designer/outline_model.h"
 #include "reports/engine/display_list.h"
@@ -59,6 +63,7 @@ DesignCanvas::DesignCanvas(Document& doc, QWidget* parent) : QWidget(parent), do
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);
   connect(&doc_.events(), &DocumentEvents::modelChanged, this, &DesignCanvas::onModelChanged);
   connect(&doc_.events(), &DocumentEvents::selectionChanged, this,
           &DesignCanvas::onSelectionChanged);
@@ -501,6 +506,33 @@ void DesignCanvas::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.addActions(contextActions_);
   menu.exec(event->globalPos());
+}
+
+// ---- Drops from the data tree
+
+void DesignCanvas::dragEnterEvent(QDragEnterEvent* event) {
+  if (DecodeDataDrag(*event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void DesignCanvas::dragMoveEvent(QDragMoveEvent* event) {
+  // Only a band's area takes the entry.
+  if (StripAt(strips_, toMM(event->position()).y()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void DesignCanvas::dropEvent(QDropEvent* event) {
+  const std::optional<CatalogNode> entry = DecodeDataDrag(*event->mimeData());
+  if (entry && DropEntry(doc_, *entry, page_, toMM(event->position()), grid_, showOverlay_)) {
+    event->acceptProposedAction();
+    setFocus(Qt::OtherFocusReason);
+  } else {
+    event->ignore();
+  }
 }
 
 // ---- Keys

@@ -87,6 +87,11 @@ class DesignCanvas : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A field, variable or system variable dragged from the data tree is placed where it
+  // is dropped on a band's area, as the field tool places it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void onModelChanged();

@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "reports/designer/data_drag.h"
 #include "reports/designer/design_canvas.h"
 #include "tests/reports/designer/design_fixtures.h"
 #include "tests/reports/gui_env.h"
@@ -236,6 +238,35 @@ TEST_F(Canvas, AnArmedToolPlacesItsObjectAtTheNextClickInABand) {
   canvas_->armTool(Tool::kPicture);
   Key(Qt::Key_Escape);
   EXPECT_FALSE(canvas_->armedTool());
+  EXPECT_EQ(doc_.undoStack().count(), 1);
+}
+
+TEST_F(Canvas, AFieldDroppedOnABandIsPlacedThere) {
+  CatalogNode field;
+  field.kind = EntryKind::kField;
+  field.text = "工程量";
+  field.dataset = "Dataset";
+  field.fieldKind = ReportFieldKind::kFloat64;
+  std::unique_ptr<QMimeData> mime(EncodeDataDrag(field));
+  auto drop = [&](QPoint at) {
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(canvas_.get(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(canvas_.get(), &move);
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(canvas_.get(), &drop);
+    return move.isAccepted() && drop.isAccepted();
+  };
+  EXPECT_FALSE(drop(Px(50, 2))) << "the collapsed overlay's caption takes nothing";
+  EXPECT_EQ(doc_.undoStack().count(), 0);
+  // 50.3 mm right of the master band's margin and 2.2 mm below its top.
+  ASSERT_TRUE(drop(Px(15 + 50.3, 41 + 2.2)));
+  const Band& master = *FindBand(doc_.model(), kMaster);
+  ASSERT_EQ(master.objects.size(), 5u);
+  const auto& t = std::get<TextObject>(master.objects.back());
+  EXPECT_EQ(t.content, "[Dataset.\"工程量\"]");
+  EXPECT_EQ(t.rect, (RectMM{50, 2, 30, 6}));
+  EXPECT_EQ(t.align, HAlign::kRight) << "a number field";
   EXPECT_EQ(doc_.undoStack().count(), 1);
 }
 
