@@ -21,8 +21,8 @@ class TMXDataBase;
 // `main`.
 class IHandOverCommands {
  public:
-  virtual void GenerateBidFile(MainController& main) = 0;   // `TBXBS` "生成标书"
-  virtual void ExportBidFile(MainController& main) = 0;     // `TbxExport` "导出标书"
+  virtual void GenerateBidFile(MainController& main) = 0;  // `TBXBS` "生成标书"
+  virtual void ExportBidFile(MainController& main) = 0;    // `TbxExport` "导出标书"
   // `TbxWrite` or `TspKL` "刻录", named by `item`.
   virtual void Burn(MainController& main, std::string_view item) = 0;
   virtual void ImportFile(MainController& main) = 0;        // `TspImport`

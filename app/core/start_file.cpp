@@ -44,7 +44,8 @@ std::string FindStartTenderFile(const std::string& appPath) {
   std::sort(names.begin(), names.end());
   std::vector<std::pair<std::int64_t, std::string>> dated;
   dated.reserve(names.size());
-  for (std::string& name : names) dated.emplace_back(DosWriteTime(tenderFolder + name), std::move(name));
+  for (std::string& name : names)
+    dated.emplace_back(DosWriteTime(tenderFolder + name), std::move(name));
   std::stable_sort(dated.begin(), dated.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
 

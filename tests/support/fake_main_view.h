@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,11 @@ class FakeMainView : public IMainView {
     std::string caption;
     bool visible = false;
     bool enabled = false;
+
+    bool operator==(const Item&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Item& item) {
+      return out << item.caption << " " << item.visible << "/" << item.enabled;
+    }
   };
 
   ~FakeMainView() { Reset(); }

@@ -86,8 +86,9 @@ TEST_F(StartFileTest, OrderOfTheCandidates) {
       {"one two-second step counts as equal", {{"B.SL", kT}, {"A.SL", kT + 1}}, "A.SL"},
       {"the next step is newer", {{"B.SL", kT + 2}, {"A.SL", kT + 1}}, "B.SL"},
       {"byte order, not letter order", {{"a.SL", kT}, {"B.SL", kT}}, "B.SL"},
-      {"only \".SL\" counts", {{"a.sl", kT + 50}, {"b.Sl", kT + 50}, {"c.SLX", kT + 50},
-                               {"d.SL", kT}}, "d.SL"},
+      {"only \".SL\" counts",
+       {{"a.sl", kT + 50}, {"b.Sl", kT + 50}, {"c.SLX", kT + 50}, {"d.SL", kT}},
+       "d.SL"},
       {"none", {{"a.sl", kT}, {"b.txt", kT}}, ""},
   };
   for (const Case& c : cases) {
