@@ -93,8 +93,7 @@ class BenchMainView final : public morvex::IMainView {
   void RunAboutBox() override {}
   void RunBidLetterDialog() override {}
   ProjectController* OpenProjectWindow(const morvex::ProjectSetup& setup) override {
-    morvex::ProjectSubWindow* window =
-        morvex::CreateProjectWindow(area_, *setup.attributes, setup.dataFile, setup.menuCallback);
+    morvex::ProjectSubWindow* window = morvex::CreateProjectWindow(area_, setup);
     return window ? &window->Project() : nullptr;
   }
   ProjectController* Project() const override {
