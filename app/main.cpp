@@ -8,6 +8,8 @@
 #include "app/ui/application.h"
 #include "app/ui/fonts.h"
 #include "app/ui/main_window.h"
+#include "app/ui/qt_designer_ui.h"
+#include "app/ui/qt_preview_ui.h"
 #include "app/ui/qt_ui.h"
 #include "checks/check_engine.h"
 #include "data/ut_Global.h"
@@ -42,8 +44,10 @@ int main(int argc, char** argv) {
   morvex::InstallUi(&ui);
   rpt::QtPrintUi printUi;
   rpt::InstallPrintUi(&printUi);
-  rpt::QtPreviewUi previewUi;
+  morvex::QtPreviewUi previewUi;
   rpt::InstallPreviewUi(&previewUi);
+  morvex::QtDesignerUi designerUi;
+  rpt::InstallDesignerUi(&designerUi);
   int result = 1;
   try {
     if (appPath.empty()) throw std::runtime_error("the program folder is unknown");
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
     morvex::ShowUnhandledError();
   }
   reports::finalise();
+  rpt::InstallDesignerUi(nullptr);
   rpt::InstallPreviewUi(nullptr);
   rpt::InstallPrintUi(nullptr);
   morvex::InstallUi(nullptr);

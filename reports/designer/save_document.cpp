@@ -59,17 +59,6 @@ std::string SideFileOfTemplate(const std::string& templateFile) {
   return templateFile;
 }
 
-std::optional<std::string> AskTemplateFile(const std::string& current) {
-  const std::filesystem::path p(current);
-  morvex::FileRequest request;
-  request.title = "报表模板另存为";
-  request.filter = "报表模板(*.fr3)|*.fr3";
-  request.initialFolder = p.parent_path().string();
-  request.defaultSuffix = "fr3";
-  request.proposedName = p.filename().string();
-  return morvex::CurrentUi().SaveFile(request);
-}
-
 bool SaveDocument(Document& doc) {
   if (doc.fileExisted() && doc.unreadable() &&
       !Confirm("模板文件[" + doc.path() + "]无法读取，保存后将被替换，是否继续？"))

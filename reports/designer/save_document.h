@@ -10,12 +10,6 @@
 
 namespace rpt::design {
 
-// Asks for the file of a "另存为" from `current`: IUi::SaveFile with the title
-// "报表模板另存为", the filter "报表模板(*.fr3)|*.fr3", the template's folder, the suffix
-// "fr3" and the current name. It is the one place that asks, to be swapped for the
-// program's guarded save dialog.
-std::optional<std::string> AskTemplateFile(const std::string& current);
-
 // "保存", also without changes (that is how a new template is made):
 // 1. a file that was unreadable at open and is not saved since asks
 //    "模板文件[<path>]无法读取，保存后将被替换，是否继续？" (OK/Cancel); Cancel writes nothing;
@@ -28,7 +22,7 @@ std::optional<std::string> AskTemplateFile(const std::string& current);
 // True when the file was written.
 bool SaveDocument(Document& doc);
 
-// "另存为": the file from `ask` (AskTemplateFile in the program), ".fr3" added unless it
+// "另存为": the file from `ask` (the designer interface's askTemplateFile), ".fr3" added unless it
 // ends so in any case; another existing file asks "文件已存在,是否覆盖【<path>】文件?"
 // (OK/Cancel); then the save steps 2 to 4 under the new path, which becomes the
 // document's. When the old template has a side file ".rpm" and the new one none, its

@@ -1,29 +1,20 @@
 // The modal preview window.
 #include "reports/preview/preview_window.h"
 
-#include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
-#include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QPrintDialog>
-#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "platform/text/number_format.h"
 #include "platform/ui/iui.h"
 #include "reports/engine/errors.h"
 #include "reports/engine/output.h"
-#include "reports/engine/render.h"
+#include "reports/preview/preview_pane.h"
 
 namespace rpt {
 namespace {
 IPreviewUi* g_previewUi = nullptr;
-constexpr double kScreenDpi = 96.0;
 }  // namespace
 
 void InstallPreviewUi(IPreviewUi* ui) { g_previewUi = ui; }
@@ -32,115 +23,47 @@ IPreviewUi& CurrentPreviewUi() {
   return *g_previewUi;
 }
 
-void QtPreviewUi::runModal(PreviewWindow& window) { window.exec(); }
-
-std::optional<std::string> QtPreviewUi::askPdfFileName(const std::string& suggested) {
-  QString name = QFileDialog::getSaveFileName(nullptr, QString::fromUtf8("导出PDF"), QString::fromStdString(suggested),
-                                              QString::fromUtf8("PDF文件(*.pdf)"));
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
-}
-
 bool QtPrintUi::execPrintDialog(QPrinter& printer) {
   QPrintDialog dialog(&printer);
   return dialog.exec() == QDialog::Accepted;
 }
 
-// Paints one page at the window's zoom.
-class PreviewWindow::PageView : public QWidget {
- public:
-  explicit PageView(PreviewWindow& owner) : owner_(owner) { setAutoFillBackground(false); }
-  QSize pageSize() const {
-    const PreparedReport& p = owner_.report_.prepared();
-    if (p.pages.empty()) return QSize(1, 1);
-    const PreparedPage& page = p.pages[static_cast<std::size_t>(owner_.page_)];
-    double s = kScreenDpi / kUnitsPerInch * owner_.zoom_;
-    return QSize(std::max(1, static_cast<int>(std::lround(page.width * s))),
-                 std::max(1, static_cast<int>(std::lround(page.height * s))));
-  }
-  void paintInto(QPainter& painter) const {
-    painter.fillRect(QRect(QPoint(0, 0), pageSize()), Qt::white);
-    ScaleToDevice(painter, kScreenDpi, owner_.zoom_);
-    PaintPage(painter, owner_.report_.prepared(), owner_.page_);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    paintInto(painter);
-  }
-
- private:
-  PreviewWindow& owner_;
-};
-
 PreviewWindow::PreviewWindow(const Report& report, QWidget* parent) : QDialog(parent), report_(report) {
   setWindowTitle(QString::fromUtf8("报表预览") +
                  (report.prepared().title.empty() ? QString() : " - " + QString::fromStdString(report.prepared().title)));
   auto* layout = new QVBoxLayout(this);
-  auto* bar = new QToolBar(this);
-  layout->addWidget(bar);
-  bar->addAction(QString::fromUtf8("打印"), this, [this] { print(); });
-  bar->addAction(QString::fromUtf8("导出PDF"), this, [this] { exportPdf(); });
-  bar->addSeparator();
-  bar->addAction(QString::fromUtf8("放大"), this, [this] { zoomIn(); });
-  bar->addAction(QString::fromUtf8("缩小"), this, [this] { zoomOut(); });
-  zoomLabel_ = new QLabel(bar);
-  bar->addWidget(zoomLabel_);
-  bar->addSeparator();
-  bar->addAction(QString::fromUtf8("首页"), this, [this] { first(); });
-  bar->addAction(QString::fromUtf8("上一页"), this, [this] { previous(); });
-  pageLabel_ = new QLabel(bar);
-  bar->addWidget(pageLabel_);
-  bar->addAction(QString::fromUtf8("下一页"), this, [this] { next(); });
-  bar->addAction(QString::fromUtf8("末页"), this, [this] { last(); });
+  pane_ = new PreviewPane(this);
+  pane_->setReport(&report);
+  // The window's items around the pane's: print and export first, close last.
+  QToolBar* bar = pane_->toolBar();
+  QAction* firstOfPane = bar->actions().value(0);
+  auto* print = new QAction(QString::fromUtf8("打印"), bar);
+  connect(print, &QAction::triggered, this, [this] { this->print(); });
+  auto* pdf = new QAction(QString::fromUtf8("导出PDF"), bar);
+  connect(pdf, &QAction::triggered, this, [this] { exportPdf(); });
+  bar->insertActions(firstOfPane, {print, pdf});
+  bar->insertSeparator(firstOfPane);
   bar->addSeparator();
   bar->addAction(QString::fromUtf8("关闭"), this, [this] { accept(); });
-  scroll_ = new QScrollArea(this);
-  scroll_->setAlignment(Qt::AlignHCenter);
-  scroll_->setBackgroundRole(QPalette::Dark);
-  view_ = new PageView(*this);
-  scroll_->setWidget(view_);
-  layout->addWidget(scroll_);
+  layout->addWidget(pane_);
   resize(900, 700);
-  refresh();
 }
 
 PreviewWindow::~PreviewWindow() = default;
 
-int PreviewWindow::pageCount() const { return static_cast<int>(report_.prepared().pages.size()); }
-
-void PreviewWindow::goTo(int page) {
-  page_ = std::clamp(page, 0, std::max(0, pageCount() - 1));
-  refresh();
-}
-void PreviewWindow::first() { goTo(0); }
-void PreviewWindow::previous() { goTo(page_ - 1); }
-void PreviewWindow::next() { goTo(page_ + 1); }
-void PreviewWindow::last() { goTo(pageCount() - 1); }
-
-void PreviewWindow::setZoom(double zoom) {
-  zoom_ = std::clamp(zoom, 0.1, 8.0);
-  refresh();
-}
-
-QString PreviewWindow::pageText() const {
-  return QString::number(pageCount() == 0 ? 0 : page_ + 1) + " / " + QString::number(pageCount());
-}
-
-void PreviewWindow::refresh() {
-  pageLabel_->setText(pageText());
-  zoomLabel_->setText(QString::number(static_cast<int>(std::lround(zoom_ * 100))) + "%");
-  view_->resize(view_->pageSize());
-  view_->update();
-}
-
-QImage PreviewWindow::renderCurrentPage() const {
-  QImage image(view_->pageSize(), QImage::Format_RGB32);
-  QPainter painter(&image);
-  view_->paintInto(painter);
-  return image;
-}
+int PreviewWindow::pageCount() const { return pane_->pageCount(); }
+int PreviewWindow::currentPage() const { return pane_->currentPage(); }
+void PreviewWindow::goTo(int page) { pane_->goTo(page); }
+void PreviewWindow::first() { pane_->first(); }
+void PreviewWindow::previous() { pane_->previous(); }
+void PreviewWindow::next() { pane_->next(); }
+void PreviewWindow::last() { pane_->last(); }
+double PreviewWindow::zoom() const { return pane_->zoom(); }
+void PreviewWindow::setZoom(double zoom) { pane_->setZoom(zoom); }
+void PreviewWindow::zoomIn() { pane_->zoomIn(); }
+void PreviewWindow::zoomOut() { pane_->zoomOut(); }
+QString PreviewWindow::pageText() const { return pane_->pageText(); }
+QImage PreviewWindow::renderCurrentPage() const { return pane_->renderCurrentPage(); }
 
 bool PreviewWindow::print() {
   try {

@@ -1,5 +1,5 @@
-// The modal preview window of a prepared report: page view, zoom, page navigation,
-// print and PDF export.
+// The modal preview window of a prepared report: the page view with zoom and page
+// navigation (PreviewPane), print and PDF export.
 #pragma once
 
 #include <memory>
@@ -11,15 +11,14 @@
 #include "reports/engine/output.h"
 #include "reports/engine/report.h"
 
-class QLabel;
-class QScrollArea;
-
 namespace rpt {
 
+class PreviewPane;
 class PreviewWindow;
 
 // What the preview needs of a person: running the modal window and choosing the file
-// of a PDF export. The program installs the Qt form; tests drive the window.
+// of a PDF export. The program installs its Qt form (app/ui, whose file question goes
+// through the program's guarded save dialog); tests drive the window.
 class IPreviewUi {
  public:
   virtual ~IPreviewUi() = default;
@@ -31,13 +30,6 @@ class IPreviewUi {
 
 void InstallPreviewUi(IPreviewUi* ui);
 IPreviewUi& CurrentPreviewUi();
-
-// The Qt form of IPreviewUi: QDialog::exec and a file dialog.
-class QtPreviewUi : public IPreviewUi {
- public:
-  void runModal(PreviewWindow& window) override;
-  std::optional<std::string> askPdfFileName(const std::string& suggested) override;
-};
 
 // The Qt form of the print dialog (QPrintDialog).
 class QtPrintUi : public IPrintUi {
@@ -52,17 +44,17 @@ class PreviewWindow : public QDialog {
   ~PreviewWindow() override;
 
   int pageCount() const;
-  int currentPage() const { return page_; }  // from 0
+  int currentPage() const;  // from 0
   void first();
   void previous();
   void next();
   void last();
   void goTo(int page);
   // Zoom factor: 1 is real size on the screen.
-  double zoom() const { return zoom_; }
+  double zoom() const;
   void setZoom(double zoom);
-  void zoomIn() { setZoom(zoom_ * 1.25); }
-  void zoomOut() { setZoom(zoom_ / 1.25); }
+  void zoomIn();
+  void zoomOut();
   // Prints the pages, asking for the printer when the report's print dialog is on.
   // Errors are shown in a message box. True when printed.
   bool print();
@@ -74,16 +66,8 @@ class PreviewWindow : public QDialog {
   QImage renderCurrentPage() const;
 
  private:
-  class PageView;
-  void refresh();
-
   const Report& report_;
-  int page_ = 0;
-  double zoom_ = 1.0;
-  PageView* view_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
-  QLabel* pageLabel_ = nullptr;
-  QLabel* zoomLabel_ = nullptr;
+  PreviewPane* pane_ = nullptr;
 };
 
 // Runs the modal preview of `report` (prepared when it is not) through the

@@ -6,10 +6,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "data/ut_Pubfun.h"
-#include "reports/designer/design_request.h"
-#include "reports/preview/preview_window.h"
-#include "reports/runtime/report_messages.h"
+#include "reports/designer/designer_ui.h"
 
 namespace morvex {
 namespace {
@@ -25,15 +22,9 @@ IReportHost& CurrentReportHost() {
 
 bool HasReportHost() { return g_host != nullptr; }
 
-void PreviewReportHost::OpenDesigner(rpt::DesignRequest& request) {
-  for (const std::string* error : {&request.loadError, &request.prepareError})
-    if (!error->empty()) ShowInfoMsg(*error, reportmsg::kCaptionHint);
-  if (!request.report.isPrepared()) return;
-  rpt::PreviewWindow window(request.report);
-  rpt::CurrentPreviewUi().runModal(window);
-}
+void DesignerReportHost::OpenDesigner(rpt::DesignRequest& request) { rpt::RunDesigner(request); }
 
-void PreviewReportHost::RequestQuit() {
+void DesignerReportHost::RequestQuit() {
   if (QCoreApplication* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -25,11 +25,9 @@ void InstallReportHost(IReportHost* host);
 IReportHost& CurrentReportHost();
 bool HasReportHost();
 
-// The program's host until the designer exists: a design run shows what went wrong
-// before it (the template that could not be read, the preparation's error) in a box
-// captioned "提示" and then the modal preview of the prepared pages; quitting posts a
-// quit to the Qt event loop.
-class PreviewReportHost : public IReportHost {
+// The program's host: a design run opens the report designer (rpt::RunDesigner,
+// through the installed rpt::IDesignerUi); quitting posts a quit to the Qt event loop.
+class DesignerReportHost : public IReportHost {
  public:
   void OpenDesigner(rpt::DesignRequest& request) override;
   void RequestQuit() override;

@@ -22,7 +22,7 @@ namespace morvex {
 namespace {
 std::unique_ptr<TReportFactory> g_factory;
 std::unique_ptr<rpt::SpoolPrinter> g_spoolPrinter;
-std::unique_ptr<PreviewReportHost> g_defaultHost;
+std::unique_ptr<DesignerReportHost> g_defaultHost;
 bool g_installedHost = false;
 bool g_installedPrinter = false;
 }  // namespace
@@ -126,7 +126,7 @@ void initialise() {
   RegisterReportKinds(*g_factory);
   MakeEarlyPdfBinding();
   if (!HasReportHost()) {
-    g_defaultHost = std::make_unique<PreviewReportHost>();
+    g_defaultHost = std::make_unique<DesignerReportHost>();
     InstallReportHost(g_defaultHost.get());
     g_installedHost = true;
   }

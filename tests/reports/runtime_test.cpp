@@ -16,6 +16,7 @@
 #include "reports/runtime/report_messages.h"
 #include "reports/runtime/u_PelorinPdfOperateHelper.h"
 #include "reports/runtime/watermark.h"
+#include "tests/reports/designer/scripted_designer_ui.h"
 #include "tests/reports/gui_env.h"
 #include "tests/reports/report_fixtures.h"
 #include "tests/reports/runtime_fixture.h"
@@ -267,34 +268,53 @@ TEST_F(Runtime, ADataErrorEndsTheDesignRunBeforeTheDesigner) {
   EXPECT_EQ(host_.designs, 0);
 }
 
-// Until the designer window exists, the program's host shows what went wrong and then
-// the preview of whatever was prepared.
-TEST_F(Runtime, TheStandInHostShowsTheErrorsAndThePreview) {
-  PreviewReportHost stand;
-  InstallReportHost(&stand);
+// The program's host opens the designer once per design run: a template that cannot be
+// read opens empty with its message and the fixed second line, a preparation error
+// opens normally with the message in the preview tab and the status bar.
+TEST_F(Runtime, TheProgramsHostOpensTheDesigner) {
+  DesignerReportHost designerHost;
+  InstallReportHost(&designerHost);
+  rpt::test::ScriptedDesignerUi designer;
   const std::string bad = g_AppPath + "投标报表/坏.fr3";
   testsupport::WriteBytes(bad, "<Report version=\"2\"/>");
   const std::string misspelt =
       WriteTemplate("错字", "<Band kind=\"reportTitle\" height=\"7\">" + Text("[Dataset.\"无\"]") + "</Band>");
+  const std::string misspeltMessage = "报表对象[文本(第1行)]中的名称[Dataset.\"无\"]不存在！";
   struct Case {
     std::string path;
     std::vector<std::string> messages;
-    int previews;
+    int pages;             // of the preview tab
+    std::string problem;   // in the preview tab and the status bar
   } cases[] = {
-      {WriteTemplate("好", kRows), {}, 1},
-      {bad, {"报表模板[" + bad + "]第1行格式错误：模板格式版本[2]高于本软件支持的版本"}, 1},
-      {misspelt, {"报表对象[文本(第1行)]中的名称[Dataset.\"无\"]不存在！"}, 0},
+      {WriteTemplate("好", kRows), {}, 1, ""},
+      {bad,
+       {"报表模板[" + bad + "]第1行格式错误：模板格式版本[2]高于本软件支持的版本\n设计器以空白报表打开，保存之前原文件不会改动。"},
+       1,
+       ""},
+      {misspelt, {}, 0, misspeltMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ui_->ClearCalls();
-    preview_.runs = 0;
+    designer.runs = 0;
+    const std::string before = testsupport::ReadBytes(c.path);
+    designer.script = [&](rpt::DesignerWindow& w) {
+      EXPECT_EQ(w.previewPane().pageCount(), c.pages);
+      if (!c.problem.empty()) {
+        EXPECT_NE(w.previewPane().message().toStdString().find(c.problem), std::string::npos);
+        // The check's message counts the lines of the file as it will be saved.
+        EXPECT_NE(w.statusText().toStdString().find("中的名称[Dataset.\"无\"]不存在！"), std::string::npos);
+        EXPECT_EQ(w.document().selection().objects().size(), 1u) << "the misspelt text is selected";
+      }
+      w.reject();
+    };
     TestReport report;
     report.SetTemplate(c.path, db_.get());
     report.DesignReport(nullptr);
+    EXPECT_EQ(designer.runs, 1);
     EXPECT_EQ(ui_->Messages(), c.messages);
     for (const auto& call : ui_->Calls()) EXPECT_EQ(call.caption, "提示");
-    EXPECT_EQ(preview_.runs, c.previews);
+    EXPECT_EQ(testsupport::ReadBytes(c.path), before) << "opening and closing write nothing";
   }
   InstallReportHost(&host_);
 }

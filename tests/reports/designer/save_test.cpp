@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <set>
 
@@ -139,15 +140,17 @@ TEST_F(Save, SaveAsWritesTheNewFileAndCopiesTheSideFile) {
   WriteBytes(original, bytes);
   WriteBytes(side, "[DataSet]\r\nToken=JBXX\r\n[Other]\r\nIsVPrint=0\r\n");
   Document d(ParseTemplate(bytes, original), original, true, false);
-  ui_->AnswerText(dir_ / "副本");
-  ASSERT_TRUE(SaveDocumentAs(d, AskTemplateFile));
-  ASSERT_EQ(ui_->Calls().size(), 1u);
-  const morvex::FileRequest& asked = ui_->Calls()[0].file;
-  EXPECT_EQ(asked.title, "报表模板另存为");
-  EXPECT_EQ(asked.filter, "报表模板(*.fr3)|*.fr3");
-  EXPECT_EQ(asked.initialFolder + "/", dir_.path());
-  EXPECT_EQ(asked.defaultSuffix, "fr3");
-  EXPECT_EQ(asked.proposedName, "表2-01 工程基本信息表.fr3");
+  // The file question's answers, in order (nothing: cancelled), and what it was asked.
+  std::deque<std::optional<std::string>> answers = {dir_ / "副本"};
+  std::vector<std::string> asked;
+  auto ask = [&](const std::string& current) {
+    asked.push_back(current);
+    std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  };
+  ASSERT_TRUE(SaveDocumentAs(d, ask));
+  EXPECT_EQ(asked, std::vector<std::string>{original});
   EXPECT_EQ(ReadBytes(dir_ / "副本.fr3"), bytes);
   EXPECT_EQ(ReadBytes(dir_ / "副本.rpm"), ReadBytes(side));
   EXPECT_EQ(d.path(), dir_ / "副本.fr3");
@@ -160,21 +163,19 @@ TEST_F(Save, SaveAsWritesTheNewFileAndCopiesTheSideFile) {
   d.select(Selection::OfObjects({test::WithContent(d.model(), "表2-01")}));
   KeyMove(d, Arrow::kRight, false, Grid{});
   ui_->ClearCalls();
-  ui_->AnswerText(other);
+  answers = {other, other, std::nullopt};
   ui_->Answer(kIdCancel);
-  EXPECT_FALSE(SaveDocumentAs(d, AskTemplateFile));
+  EXPECT_FALSE(SaveDocumentAs(d, ask));
   EXPECT_EQ(ui_->Calls().back().text, "文件已存在,是否覆盖【" + other + "】文件?");
   EXPECT_EQ(ReadBytes(other), "旧内容");
   EXPECT_TRUE(d.isModified());
-  ui_->AnswerText(other);
   ui_->Answer(kIdOk);
-  EXPECT_TRUE(SaveDocumentAs(d, AskTemplateFile));
+  EXPECT_TRUE(SaveDocumentAs(d, ask));
   EXPECT_EQ(ReadBytes(other), SerializeTemplate(d.model())) << "\".FR3\" is kept as it is";
   EXPECT_EQ(ReadBytes(dir_ / "其他.rpm"), "自己的");
   EXPECT_FALSE(d.isModified());
   // A cancelled question writes nothing.
-  ui_->AnswerCancel();
-  EXPECT_FALSE(SaveDocumentAs(d, AskTemplateFile));
+  EXPECT_FALSE(SaveDocumentAs(d, ask));
 }
 
 TEST_F(Save, AFailedSideFileCopyKeepsTheTemplateSaved) {
