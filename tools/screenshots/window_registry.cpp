@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "tools/screenshots/designer_windows.h"
 #include "tools/screenshots/grid_windows.h"
 #include "tools/screenshots/project_windows.h"
 #include "tools/screenshots/small_dialogs.h"
@@ -32,6 +33,7 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"opened project", &MakeOpenedProjectWindow, false},
       WindowEntry{"project in the configuration mode", &MakeConfigModeProjectWindow, false},
       WindowEntry{"small dialogs", &MakeSmallDialogs},
+      WindowEntry{"report designer", &MakeDesignerWindow},
   };
   return kWindows;
 }

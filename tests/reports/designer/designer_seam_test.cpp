@@ -21,7 +21,7 @@
 #include "reports/runtime/part_files.h"
 #include "reports/runtime/report_host.h"
 #include "reports/runtime/ut_reportfactory.h"
-#include "tests/reports/designer/scripted_designer_ui.h"
+#include "tests/reports/designer/designer_run_fixture.h"
 #include "tests/reports/kinds/fixture_project.h"
 #include "tests/reports/kinds/template_fixture.h"
 #include "tests/reports/runtime_fakes.h"
@@ -35,44 +35,9 @@ using rpt::DesignerWindow;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-const char* const kJbxx = "投标报表/表2-01 工程基本信息表.fr3";
 const char* const kSecondLine = "\n设计器以空白报表打开，保存之前原文件不会改动。";
 
-// The runtime's own host (reports::initialise installs it) with a scripted designer.
-class DesignerSeam : public TemplateTest {
- protected:
-  void SetUp() override {
-    TemplateTest::SetUp();
-    FillFixtureProject(*db_);
-    rpt::InstallPreviewUi(&preview_);
-    rpt::InstallPrintUi(&print_);
-  }
-  void TearDown() override {
-    rpt::InstallPrintUi(nullptr);
-    rpt::InstallPreviewUi(nullptr);
-    g_ConfigMode = false;
-    testing::SetAtomicWriteFailAfter(std::nullopt);
-    TemplateTest::TearDown();
-  }
-  // Runs the configuration mode's design run of `path` with `script` on the window.
-  void Design(const std::string& path, const std::string& key, std::function<void(DesignerWindow&)> script) {
-    designer_.script = std::move(script);
-    g_ConfigMode = true;
-    RunReport(&child_, db_.get(), 0, -1, path, key);
-    g_ConfigMode = false;
-  }
-  // The files of a folder, by name.
-  static std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  rpt::test::ScriptedDesignerUi designer_;
-  test::RecordingPreview preview_;
-  test::FilePrintUi print_;
-};
+using DesignerSeam = DesignerRun;
 
 TEST_F(DesignerSeam, TheConfigurationModeOpensTheDesignerForEveryModeAndNothingElse) {
   const std::string jbxx = g_AppPath + kJbxx;
