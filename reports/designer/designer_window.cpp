@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -225,6 +226,7 @@ void DesignerWindow::buildLayout() {
   dataTree_ = new QTreeView(left);
   dataTree_->setObjectName("tvDataTree");
   dataTree_->setHeaderHidden(true);
+  for (QTreeView* tree : {reportTree_, dataTree_}) tree->setModel(new QStandardItemModel(tree));  // the trees' places
   split->addWidget(left);
 
   tabs_ = new QTabWidget(split);
