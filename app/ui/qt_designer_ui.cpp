@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "app/core/path_guard.h"
 #include "platform/ui/iui.h"
 #include "reports/designer/designer_window.h"
 
@@ -28,7 +29,7 @@ std::optional<std::string> QtDesignerUi::askTemplateFile(const std::string& curr
   request.initialFolder = p.parent_path().string();
   request.defaultSuffix = "fr3";
   request.proposedName = p.filename().string();
-  return CurrentUi().SaveFile(request);
+  return GuardedSaveFile(CurrentUi(), request);
 }
 
 }  // namespace morvex

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/core/path_guard.h"
 #include "platform/ui/iui.h"
 
 namespace morvex {
@@ -17,7 +18,7 @@ std::optional<std::string> QtPreviewUi::askPdfFileName(const std::string& sugges
   request.initialFolder = p.parent_path().string();
   request.defaultSuffix = "pdf";
   request.proposedName = p.filename().string();
-  return CurrentUi().SaveFile(request);
+  return GuardedSaveFile(CurrentUi(), request);
 }
 
 }  // namespace morvex

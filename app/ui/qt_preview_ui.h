@@ -1,5 +1,6 @@
 // The program's form of the report preview's person interface: the modal window, and
-// the file of a PDF export chosen through the program's save dialog.
+// the file of a PDF export chosen through the program's guarded save dialog
+// (GuardedSaveFile).
 #pragma once
 
 #include "reports/preview/preview_window.h"
@@ -10,7 +11,7 @@ class QtPreviewUi : public rpt::IPreviewUi {
  public:
   // QDialog::exec.
   void runModal(rpt::PreviewWindow& window) override;
-  // The save dialog titled "导出PDF" with the filter "PDF文件(*.pdf)|*.pdf", opening in
+  // GuardedSaveFile: the save dialog titled "导出PDF" with the filter "PDF文件(*.pdf)|*.pdf", opening in
   // the folder of `suggested` and proposing its name, the suffix "pdf" added.
   std::optional<std::string> askPdfFileName(const std::string& suggested) override;
 };

@@ -1,5 +1,5 @@
 // The program's forms of the report preview's and the designer's file questions: what
-// they ask of the program's save dialog.
+// they ask of the program's save dialog, and its guard against paths too long.
 #include <gtest/gtest.h>
 
 #include "app/ui/qt_designer_ui.h"
@@ -27,8 +27,11 @@ TEST_F(ReportUis, FileQuestionsAskTheSaveDialogInTheFilesFolder) {
     EXPECT_EQ(c.ask(), std::optional<std::string>("/tmp/x"));
     ui.AnswerCancel();
     EXPECT_EQ(c.ask(), std::nullopt);
+    ui.AnswerText("/tmp/" + std::string(300, 'a'));
+    EXPECT_EQ(c.ask(), std::nullopt) << "a path too long is refused";
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"文件保存的路径过长，请选择较短目录保存"});
     const std::vector<testsupport::ScriptedUi::Call> calls = ui.CallsOf(testsupport::ScriptedUi::Call::kSaveFile);
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].file, c.expected);
   }
 }

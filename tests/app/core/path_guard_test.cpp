@@ -93,8 +93,6 @@ TEST_F(PathGuardTest, BothDialogsPassAllowedPathsAndRefuseLongOnesWithTheirMessa
 // fails the scan so that the list never outlives its use.
 const std::set<std::string> kNotYetMoved = {
     "app/ui/main_window.cpp",
-    "reports/designer/save_document.cpp",
-    "reports/preview/preview_window.cpp",
 };
 
 // Files that may call the raw requests: the guard itself and the Qt IUi.
