@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -22,14 +21,20 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/iui.h"
+#include "reports/designer/band_dialog.h"
 #include "reports/designer/clipboard_fragment.h"
 #include "reports/designer/commands.h"
 #include "reports/designer/design_request.h"
 #include "reports/designer/designer_ui.h"
 #include "reports/designer/document.h"
+#include "reports/designer/expression_dialog.h"
 #include "reports/designer/message_target.h"
 #include "reports/designer/outline_model.h"
+#include "reports/designer/page_settings_dialog.h"
+#include "reports/designer/property_panel.h"
+#include "reports/designer/report_settings_dialog.h"
 #include "reports/designer/save_document.h"
+#include "reports/designer/tree_models.h"
 #include "reports/engine/report.h"
 #include "reports/preview/preview_pane.h"
 
@@ -179,6 +184,13 @@ void DesignerWindow::buildActions() {
     on(name, [this, delta] {
       if (const auto& band = doc_.selection().band()) tell(design::MoveBand(doc_, *band, delta));
     });
+  on("actReportSettings", [this] { design::RunReportSettingsDialog(this, doc_); });
+  on("actPageSettings", [this] { design::RunPageSettingsDialog(this, doc_, currentPage()); });
+  on("actAddBand", [this] { design::RunBandDialog(this, doc_, currentPage(), request_.report); });
+  on("actEditExpression", [this] {
+    if (const std::optional<design::ExpressionTarget> target = expressionTarget())
+      design::RunExpressionDialog(this, doc_, *target, request_.report);
+  });
   on("actAddPage", [this] {
     tell(design::AddPage(doc_));
     pageTabs_->setCurrentIndex(pageTabs_->count() - 1);
@@ -226,7 +238,17 @@ void DesignerWindow::buildLayout() {
   dataTree_ = new QTreeView(left);
   dataTree_->setObjectName("tvDataTree");
   dataTree_->setHeaderHidden(true);
-  for (QTreeView* tree : {reportTree_, dataTree_}) tree->setModel(new QStandardItemModel(tree));  // the trees' places
+  outline_ = new design::OutlineItemModel(doc_, reportTree_);
+  reportTree_->setModel(outline_);
+  reportTree_->setDragEnabled(true);
+  reportTree_->setAcceptDrops(true);
+  reportTree_->setDropIndicatorShown(true);
+  reportTree_->setDragDropMode(QAbstractItemView::DragDrop);
+  reportTree_->setDefaultDropAction(Qt::MoveAction);
+  reportTree_->expandAll();
+  dataTree_->setModel(new design::DataTreeModel(design::BuildCatalog(request_.report), dataTree_));
+  dataTree_->setDragEnabled(true);
+  dataTree_->setDragDropMode(QAbstractItemView::DragOnly);
   split->addWidget(left);
 
   tabs_ = new QTabWidget(split);
@@ -258,8 +280,8 @@ void DesignerWindow::buildLayout() {
   tabs_->addTab(previewTab, QString::fromUtf8("预览"));
   split->addWidget(tabs_);
 
-  properties_ = new QWidget(split);  // the property panel's place
-  properties_->setObjectName("tvProperties");
+  properties_ = new design::PropertyPanel(doc_, split);
+  properties_->setReport(&request_.report);
   split->addWidget(properties_);
   split->setStretchFactor(1, 1);
   split->setSizes({240, 700, 260});
@@ -273,6 +295,8 @@ void DesignerWindow::buildLayout() {
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
     if (tabs_->currentWidget() == preview_->parentWidget()) refreshPreview();
   });
+  connect(reportTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& index) { outlineChosen(index); });
   connect(pageTabs_, &QTabBar::tabMoved, this, [this](int from, int to) {
     tell(design::MovePage(doc_, from, to));
     syncPageTabs();
@@ -283,7 +307,11 @@ void DesignerWindow::connectDocument() {
   QUndoStack& stack = doc_.undoStack();
   connect(&stack, &QUndoStack::indexChanged, this, [this](int) { afterCommand(); });
   connect(&stack, &QUndoStack::cleanChanged, this, [this](bool) { updateTitle(); });
-  connect(&doc_.events(), &design::DocumentEvents::selectionChanged, this, [this] { updateActions(); });
+  connect(&doc_.events(), &design::DocumentEvents::selectionChanged, this, [this] {
+    updateActions();
+    showSelectionInOutline();
+  });
+  connect(&doc_.events(), &design::DocumentEvents::modelChanged, this, [this] { reportTree_->expandAll(); });
 }
 
 int DesignerWindow::currentPage() const { return std::max(0, pageTabs_->currentIndex()); }
@@ -328,6 +356,39 @@ void DesignerWindow::updateActions() {
   action("actBandUp").setEnabled(sel.band().has_value());
   action("actBandDown").setEnabled(sel.band().has_value());
   action("actRemovePage").setEnabled(doc_.model().pages.size() > 1);
+  action("actEditExpression").setEnabled(expressionTarget().has_value());
+}
+
+std::optional<design::ExpressionTarget> DesignerWindow::expressionTarget() const {
+  const design::Selection& sel = doc_.selection();
+  if (sel.objects().size() == 1 && std::holds_alternative<TextObject>(*design::FindObject(doc_.model(), sel.objects()[0])))
+    return design::ExpressionTarget::Content(sel.objects()[0]);
+  if (const auto& band = sel.band(); band && design::FindBand(doc_.model(), *band)->dataset != "")
+    return design::ExpressionTarget::Filter(*band);
+  return std::nullopt;
+}
+
+void DesignerWindow::outlineChosen(const QModelIndex& index) {
+  if (syncingOutline_ || !index.isValid()) return;
+  const int page = outline_->pageAt(index);
+  if (page >= 0 && page != currentPage()) pageTabs_->setCurrentIndex(page);
+  const design::Selection chosen = outline_->selectionAt(index);
+  if (!chosen.empty() && !(chosen == doc_.selection())) doc_.select(chosen);
+}
+
+void DesignerWindow::showSelectionInOutline() {
+  const design::Selection& sel = doc_.selection();
+  QModelIndex index;
+  if (!sel.objects().empty()) index = outline_->indexOf(sel.objects().front());
+  else if (sel.band()) index = outline_->indexOf(*sel.band());
+  syncingOutline_ = true;
+  if (index.isValid()) {
+    reportTree_->setCurrentIndex(index);
+    reportTree_->scrollTo(index);
+  } else {
+    reportTree_->selectionModel()->clearSelection();
+  }
+  syncingOutline_ = false;
 }
 
 void DesignerWindow::syncPageTabs() {

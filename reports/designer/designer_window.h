@@ -4,15 +4,18 @@
 // the template is modified, and the save, save-as and close flows with their questions.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QDialog>
 #include <QString>
 
 #include "reports/designer/design_geometry.h"
+#include "reports/designer/expression_edit.h"
 #include "reports/designer/preview_copy.h"
 
 class QAction;
+class QModelIndex;
 class QStatusBar;
 class QTabBar;
 class QTabWidget;
@@ -25,7 +28,9 @@ class PreviewPane;
 
 namespace design {
 class Document;
-}
+class OutlineItemModel;
+class PropertyPanel;
+}  // namespace design
 
 class DesignerWindow : public QDialog {
  public:
@@ -71,6 +76,12 @@ class DesignerWindow : public QDialog {
   void copySelection();
   void paste();
   void tell(const std::string& text);
+  // What "编辑表达式" edits: the one selected text's content or the selected data band's
+  // filter.
+  std::optional<design::ExpressionTarget> expressionTarget() const;
+  // The outline follows the selection, and a click in it selects.
+  void outlineChosen(const QModelIndex& index);
+  void showSelectionInOutline();
 
   design::Document& doc_;
   DesignRequest& request_;
@@ -79,12 +90,14 @@ class DesignerWindow : public QDialog {
   design::Grid grid_;
   bool edited_ = false;        // a command ran since the opening
   bool previewStale_ = false;  // the preview tab does not show the document's state
+  bool syncingOutline_ = false;
   QString status_;
   QTabWidget* tabs_ = nullptr;
   QTabBar* pageTabs_ = nullptr;
   QWidget* canvas_ = nullptr;
-  QWidget* properties_ = nullptr;
+  design::PropertyPanel* properties_ = nullptr;
   QTreeView* reportTree_ = nullptr;
+  design::OutlineItemModel* outline_ = nullptr;
   QTreeView* dataTree_ = nullptr;
   PreviewPane* preview_ = nullptr;
   QStatusBar* statusBar_ = nullptr;

@@ -1,7 +1,7 @@
 // morvex-screenshots run as a person runs it: into a fresh folder, per side one picture
 // of every grid, of five pages of the project window of a new and of the opened sample
-// project, of the configuration mode's pages and of the report designer's two tabs,
-// each a PNG that QImage reads.
+// project, of the configuration mode's pages, of the small dialogs and of the report
+// designer's two tabs and four dialogs, each a PNG that QImage reads.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -35,9 +35,11 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
       expected.insert(side + std::string("project-mode-") + page + ".png");
     for (const char* dialog : {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr"})
       expected.insert(side + std::string(dialog) + ".png");
-    for (const char* designer : {"designer", "designer-preview"}) expected.insert(side + std::string(designer) + ".png");
+    for (const char* designer : {"designer", "designer-preview", "designer-band", "designer-page-settings",
+                                 "designer-report-settings", "designer-expression"})
+      expected.insert(side + std::string(designer) + ".png");
   }
-  ASSERT_EQ(expected.size(), 92u);
+  ASSERT_EQ(expected.size(), 100u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

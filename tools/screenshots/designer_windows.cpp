@@ -8,9 +8,13 @@
 #include <variant>
 
 #include "data/uMXData.h"
+#include "reports/designer/band_dialog.h"
 #include "reports/designer/design_request.h"
 #include "reports/designer/designer_window.h"
 #include "reports/designer/document.h"
+#include "reports/designer/expression_dialog.h"
+#include "reports/designer/page_settings_dialog.h"
+#include "reports/designer/report_settings_dialog.h"
 #include "reports/kinds/bill_list_reports.h"
 #include "reports/runtime/report_host.h"
 #include "tests/reports/kinds/fixture_project.h"
@@ -59,16 +63,26 @@ void MakeDesignerWindow(const ShotContext& context, ShotSet& shots) {
   rpt::design::Document& doc = shots.Keep(std::make_unique<rpt::design::Document>(*host.request));
   auto made = std::make_unique<rpt::DesignerWindow>(doc, *host.request);
   rpt::DesignerWindow* window = made.get();
-  // A text with a name and a content, the first in the page's band order.
+  // A text with a content, the first in the page's band order.
+  std::optional<rpt::design::ObjectPath> selected;
   for (const rpt::design::ObjectPath& p : rpt::design::PageObjects(doc.model(), 0)) {
     const auto* text = std::get_if<rpt::TextObject>(rpt::design::FindObject(doc.model(), p));
     if (text != nullptr && !text->content.empty()) {
+      selected = p;
       doc.select(rpt::design::Selection::OfObjects({p}));
       break;
     }
   }
+  if (!selected) throw std::runtime_error(path + " has no text");
   shots.Add("designer", std::move(made), [window] { window->showDesignTab(); });
   shots.AddPicture("designer-preview", *window, [window] { window->showPreviewTab(); });
+  // The four dialogs, as the window opens them on that page and text.
+  const rpt::Report& data = host.request->report;
+  shots.Add("designer-band", std::make_unique<rpt::design::BandDialog>(nullptr, doc, 0, data));
+  shots.Add("designer-page-settings", std::make_unique<rpt::design::PageSettingsDialog>(nullptr, doc, 0));
+  shots.Add("designer-report-settings", std::make_unique<rpt::design::ReportSettingsDialog>(nullptr, doc));
+  shots.Add("designer-expression", std::make_unique<rpt::design::ExpressionDialog>(
+                                       nullptr, doc, rpt::design::ExpressionTarget::Content(*selected), data));
 }
 
 }  // namespace morvex::screenshots

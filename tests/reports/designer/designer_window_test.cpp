@@ -5,12 +5,14 @@
 
 #include <QAction>
 #include <QTest>
+#include <QTreeView>
 
 #include <filesystem>
 #include <regex>
 
 #include "reports/designer/commands.h"
 #include "reports/designer/document.h"
+#include "reports/designer/tree_models.h"
 #include "reports/engine/template_xml.h"
 #include "reports/preview/preview_pane.h"
 #include "tests/reports/designer/design_fixtures.h"
@@ -186,6 +188,40 @@ TEST_F(DesignerWindowTest, ThePreviewTabShowsTheEditedPages) {
     EXPECT_EQ(ui_->CallsOf(testsupport::ScriptedUi::Call::kShowProgress).size(),
               ui_->CallsOf(testsupport::ScriptedUi::Call::kCloseProgress).size());
     EXPECT_TRUE(w.isVisible());
+    ui_->Answer(kIdNo);
+    w.reject();
+  });
+}
+
+// The outline shows the selection, and choosing a node in it selects; "编辑表达式" is
+// offered for one text or a data band.
+TEST_F(DesignerWindowTest, TheOutlineAndTheSelectionFollowEachOther) {
+  Design(path_, "JBXX", [&](DesignerWindow& w) {
+    Document& doc = w.document();
+    auto* tree = w.findChild<QTreeView*>("tvReportTree");
+    ASSERT_NE(tree, nullptr);
+    auto* outline = dynamic_cast<rpt::design::OutlineItemModel*>(tree->model());
+    ASSERT_NE(outline, nullptr);
+    const rpt::design::ObjectPath title = rpt::design::test::WithContent(doc.model(), "表2-01");
+    doc.select(rpt::design::Selection::OfObjects({title}));
+    EXPECT_EQ(tree->currentIndex(), outline->indexOf(title));
+    EXPECT_TRUE(w.action("actEditExpression").isEnabled());
+    const rpt::design::BandPath master = [&] {
+      for (const rpt::design::BandPath& b : rpt::design::StackedBands(doc.model(), 0))
+        if (rpt::design::FindBand(doc.model(), b)->kind == rpt::BandKind::kMasterData) return b;
+      return rpt::design::BandPath{};
+    }();
+    ASSERT_TRUE(master.valid());
+    tree->setCurrentIndex(outline->indexOf(master));
+    EXPECT_EQ(doc.selection(), rpt::design::Selection::OfBand(master));
+    EXPECT_TRUE(w.action("actEditExpression").isEnabled()) << "a data band's filter";
+    EXPECT_TRUE(w.action("actBandUp").isEnabled());
+    // An edit rebuilds the outline; it still shows the selection.
+    ASSERT_EQ(rpt::design::SetBandHeight(doc, master, 9), "");
+    EXPECT_EQ(tree->currentIndex(), outline->indexOf(master));
+    doc.select({});
+    EXPECT_FALSE(w.action("actEditExpression").isEnabled());
+    EXPECT_FALSE(w.action("actDelete").isEnabled());
     ui_->Answer(kIdNo);
     w.reject();
   });
