@@ -24,6 +24,7 @@
 #include "reports/designer/band_dialog.h"
 #include "reports/designer/clipboard_fragment.h"
 #include "reports/designer/commands.h"
+#include "reports/designer/design_canvas.h"
 #include "reports/designer/design_request.h"
 #include "reports/designer/designer_ui.h"
 #include "reports/designer/document.h"
@@ -196,7 +197,10 @@ void DesignerWindow::buildActions() {
     pageTabs_->setCurrentIndex(pageTabs_->count() - 1);
   });
   on("actRemovePage", [this] { tell(design::RemovePage(doc_, currentPage())); });
-  connect(&action("actSnapToGrid"), &QAction::toggled, this, [this](bool on) { grid_.snap = on; });
+  connect(&action("actSnapToGrid"), &QAction::toggled, this, [this](bool on) {
+    grid_.snap = on;
+    canvas_->setGrid(grid_);
+  });
   if (QClipboard* clipboard = QGuiApplication::clipboard())
     connect(clipboard, &QClipboard::dataChanged, this, [this] { updateActions(); });
 }
@@ -226,7 +230,10 @@ void DesignerWindow::buildLayout() {
   for (double step : kGridSteps) steps->addItem(QString::number(step) + " mm", step);
   steps->setCurrentIndex(1);
   connect(steps, &QComboBox::currentIndexChanged, this,
-          [this, steps](int index) { grid_.step = steps->itemData(index).toDouble(); });
+          [this, steps](int index) {
+            grid_.step = steps->itemData(index).toDouble();
+            canvas_->setGrid(grid_);
+          });
   bar->addWidget(steps);
   layout->addWidget(bar);
 
@@ -264,10 +271,10 @@ void DesignerWindow::buildLayout() {
   designLayout->addWidget(pageTabs_);
   auto* scroll = new QScrollArea(design);
   scroll->setBackgroundRole(QPalette::Dark);
-  canvas_ = new QWidget(scroll);  // the design view's place
+  canvas_ = new design::DesignCanvas(doc_, scroll);
   canvas_->setObjectName("dsnCanvas");
+  canvas_->setContextActions({&action("actCut"), &action("actCopy"), &action("actPaste"), &action("actDelete")});
   scroll->setWidget(canvas_);
-  scroll->setWidgetResizable(true);
   designLayout->addWidget(scroll);
   tabs_->addTab(design, QString::fromUtf8("设计"));
   auto* previewTab = new QWidget(tabs_);
@@ -294,6 +301,26 @@ void DesignerWindow::buildLayout() {
 
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
     if (tabs_->currentWidget() == preview_->parentWidget()) refreshPreview();
+  });
+  connect(pageTabs_, &QTabBar::currentChanged, this, [this](int page) { canvas_->setPage(std::max(0, page)); });
+  connect(canvas_, &design::DesignCanvas::refused, this, [this](const QString& text) { tell(text.toStdString()); });
+  connect(canvas_, &design::DesignCanvas::editExpressionRequested, this, [this](const design::ObjectPath& text) {
+    design::RunExpressionDialog(this, doc_, design::ExpressionTarget::Content(text), request_.report);
+  });
+  connect(&action("actShowGrid"), &QAction::toggled, this, [this](bool on) { canvas_->setShowGrid(on); });
+  connect(&action("actShowOverlay"), &QAction::toggled, this, [this](bool on) { canvas_->setShowOverlay(on); });
+  connect(&action("actZoomIn"), &QAction::triggered, this, [this] { canvas_->zoomIn(); });
+  connect(&action("actZoomOut"), &QAction::triggered, this, [this] { canvas_->zoomOut(); });
+  connect(&action("actZoom100"), &QAction::triggered, this, [this] { canvas_->resetZoom(); });
+  for (const auto& [name, tool] : {std::pair{"actAddText", design::Tool::kText}, std::pair{"actAddHLine", design::Tool::kHLine},
+                                   std::pair{"actAddVLine", design::Tool::kVLine}, std::pair{"actAddPicture", design::Tool::kPicture},
+                                   std::pair{"actAddRichText", design::Tool::kRichText}})
+    connect(&action(name), &QAction::triggered, this, [this, tool] { canvas_->armTool(tool); });
+  connect(&action("actAddField"), &QAction::triggered, this, [this] {
+    const auto* model = static_cast<const design::DataTreeModel*>(dataTree_->model());
+    const design::CatalogNode* entry = model->entryAt(dataTree_->currentIndex());
+    if (entry == nullptr || entry->kind != design::EntryKind::kField) return;  // the field is chosen in the data tree
+    canvas_->armTool(design::Tool::kField, {entry->dataset, entry->text, entry->fieldKind});
   });
   connect(reportTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) { outlineChosen(index); });

@@ -27,6 +27,7 @@ struct DesignRequest;
 class PreviewPane;
 
 namespace design {
+class DesignCanvas;
 class Document;
 class OutlineItemModel;
 class PropertyPanel;
@@ -94,7 +95,7 @@ class DesignerWindow : public QDialog {
   QString status_;
   QTabWidget* tabs_ = nullptr;
   QTabBar* pageTabs_ = nullptr;
-  QWidget* canvas_ = nullptr;
+  design::DesignCanvas* canvas_ = nullptr;
   design::PropertyPanel* properties_ = nullptr;
   QTreeView* reportTree_ = nullptr;
   design::OutlineItemModel* outline_ = nullptr;
