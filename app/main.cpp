@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
   try {
     if (appPath.empty()) throw std::runtime_error("the program folder is unknown");
     morvex::InitGlobals(appPath);
-    morvex::LoadIniSettings();
     morvex::InstallFontSubstitutions();
     // The report registry and the early binding of the PDF library need the folders.
     reports::initialise();

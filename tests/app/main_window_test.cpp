@@ -1,22 +1,38 @@
-// The main window's project commands under the offscreen platform, over a program
-// folder of the shipped settings and templates: opening a package with its password,
-// a new project, and the one-project rule.
+// The main window under the offscreen platform, over a program folder of the shipped
+// settings, templates, menu profiles and background: its frame built from the menu
+// table, the status panels and the background at creation on both sides, the
+// shortcuts, the open dialog, and a project made, saved, closed and opened again
+// through the real window.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/core/attributes_file.h"
-#include "app/core/password_digest.h"
+#include "app/core/menu_model.h"
+#include "app/core/project_controller.h"
+#include "app/core/small_dialogs.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/picture_mdi_area.h"
 #include "app/ui/project_window.h"
+#include "app/ui/qt_ui.h"
 #include "tests/app/core/project_fixture.h"
+#include "tests/app/when_modal.h"
 
 namespace morvex {
 namespace {
@@ -26,126 +42,306 @@ using Strings = std::vector<std::string>;
 
 class MainWindowTest : public testsupport::ProjectTest {
  protected:
-  ~MainWindowTest() override {
-    for (QMdiSubWindow* window : main_.MdiArea().subWindowList()) delete window;
+  MainWindowTest() {
+    for (const char* entry : {"MenuSet.ini", "工程资源"})
+      fs::copy(std::string(MORVEX_PROGRAM_DIR) + entry, dir / entry, fs::copy_options::recursive);
   }
+  ~MainWindowTest() override { main_.reset(); }
 
-  // The clean sample packed as "招标文件/工程A.SL" with the project password `password`
-  // (clear form; empty: none) in its attributes file; the working folder emptied.
-  std::string WritePackage(const std::string& password) {
-    fs::create_directories(WorkFolder());
-    {
-      TMXDataBase db(WorkFolder() + "ATemp.dat");
-      testsupport::BuildCleanSample(db);
-      db.SaveAll();
-    }
-    AttributesFileTexts texts;
-    texts.projectPassword = password.empty() ? "" : MakePasswordDigest(password);
-    texts.projectName = "工程A";
-    texts.statusText = "[招标文件]工程A";
-    WriteAttributesFile(WorkFolder() + "ATemp.arr", texts);
-    const std::string package = Program("招标文件/工程A.SL");
-    fs::create_directories(Program("招标文件"));
-    EXPECT_TRUE(PackProject(package, ""));
-    EXPECT_TRUE(DelTree(WorkFolder()));
-    return package;
+  // The main window, made for the side set last on first use.
+  TfrmMain& Main() {
+    if (main_ == nullptr) main_ = std::make_unique<TfrmMain>();
+    return *main_;
   }
-  ProjectSubWindow* Project() const { return main_.ProjectWindow(); }
+  // Shows the main window and makes it the active window, so that its shortcuts work.
+  void ShowActive() {
+    Main().show();
+    Main().activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &Main());
+  }
+  // Presses `key` in the active main window.
+  void Press(const QKeySequence& key) {
+    ShowActive();
+    QTest::keySequence(&Main(), key);
+  }
+  QAction& Item(const char* name) {
+    QAction* item = Main().Item(name);
+    EXPECT_NE(item, nullptr) << name;
+    return *item;
+  }
+  ProjectSubWindow* Project() { return Main().ProjectWindow(); }
 
-  TfrmMain main_;
+  std::unique_ptr<TfrmMain> main_;
 };
 
-// "打开" with the right password opens the package's project in the MDI area; a second
-// open is refused before any dialog.
-TEST_F(MainWindowTest, OpenAPackageWithItsPassword) {
-  const std::string package = WritePackage("Secret 1");
-  ui.AnswerText(package);
-  ui.AnswerText("Secret 1");
-  main_.findChild<QAction*>("TbxOpen")->trigger();
-  ASSERT_NE(Project(), nullptr);
-  EXPECT_EQ(Project()->windowTitle(), "工程A");
-  EXPECT_TRUE(Project()->isMaximized());
-  EXPECT_EQ(Project()->Window().View("DataViewJZGC")->model()->rowCount(), 13);
-  EXPECT_EQ(g_PrjAttri->ProjectName, "工程A");
-  EXPECT_EQ(&Project()->Project().Attributes(), g_PrjAttri.get());
-  EXPECT_TRUE(fs::exists(g_ProjectDir + "工程A.SL"));
-  EXPECT_TRUE(Shown().empty());
+// Every named entry of the menu table is one QAction of the window named like it, under
+// its parent, with its caption and shortcut; submenus are QMenus named like their
+// entries, their menuAction() too; menu separators are unnamed; the toolbar shows
+// pictures over the captions.
+TEST_F(MainWindowTest, FrameIsBuiltFromTheMenuTable) {
+  TfrmMain& main = Main();
+  EXPECT_EQ(main.objectName(), "frmMain");
+  EXPECT_EQ(main.menuBar()->objectName(), "stbMenu");
+  EXPECT_EQ(main.Toolbar().objectName(), "stbTopMenu");
+  EXPECT_EQ(main.Toolbar().toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_EQ(main.statusBar()->objectName(), "SBState");
+  EXPECT_EQ(main.font().family(), "宋体");
+  EXPECT_EQ(main.font().pointSize(), 9);
+  EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(main.normalGeometry().size(), QSize(1024, 565));
 
-  main_.OpenProject();
-  EXPECT_EQ(Shown(), Strings{"提示|只能对一个工程进行操作！"});
-  EXPECT_EQ(main_.MdiArea().subWindowList().size(), 1);
+  std::vector<QAction*> walked;  // the menus' and the toolbar's actions, depth first
+  const auto walk = [&](const auto& self, const QList<QAction*>& actions) -> void {
+    for (QAction* action : actions) {
+      walked.push_back(action);
+      if (action->menu() != nullptr) self(self, action->menu()->actions());
+    }
+  };
+  walk(walk, main.menuBar()->actions());
+  walk(walk, main.Toolbar().actions());
+  const auto entries = MainMenuEntries();
+  ASSERT_EQ(walked.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const MenuEntry& entry = entries[i];
+    QAction* action = walked[i];
+    SCOPED_TRACE(std::string(entry.name) + " at " + std::to_string(i));
+    EXPECT_EQ(action->objectName().toStdString(), entry.name);
+    EXPECT_EQ(action->isSeparator(),
+              entry.kind == MenuKind::kMenuSeparator || entry.kind == MenuKind::kToolbarSeparator);
+    if (entry.name.empty()) continue;
+    EXPECT_EQ(action, main.Item(entry.name));
+    if (entry.name != "TspImport") {
+      EXPECT_EQ(action->text().toStdString(), entry.caption);
+    }
+    EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText).toStdString(),
+              entry.shortcut);
+    if (entry.kind == MenuKind::kSubmenu) {
+      ASSERT_NE(main.Submenu(entry.name), nullptr);
+      EXPECT_EQ(main.Submenu(entry.name)->menuAction(), action);
+      EXPECT_EQ(main.Submenu(entry.name)->objectName().toStdString(), entry.name);
+    }
+    if (entry.kind == MenuKind::kToolbarButton) {
+      EXPECT_FALSE(action->icon().isNull());
+    }
+  }
 }
 
-// A wrong password, a cancelled prompt and a cancelled file dialog open nothing; only
-// the wrong password says so.
-TEST_F(MainWindowTest, NoWindowWithoutThePassword) {
-  const std::string package = WritePackage("Secret 1");
-  ui.AnswerText(package);
-  ui.AnswerText("secret 1");
-  main_.OpenProject();
-  EXPECT_EQ(Shown(), Strings{"提示|请输入正确的密码！"});
-  ui.AnswerText(package);
-  ui.AnswerCancel();
-  main_.OpenProject();
-  ui.AnswerCancel();
-  main_.OpenProject();
-  EXPECT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Project(), nullptr);
-}
-
-// "新建" on the tender side asks the name and opens a new project of it; a name with a
-// character a file name cannot hold and an empty one are refused; on the bid side the
-// command does nothing.
-TEST_F(MainWindowTest, NewProject) {
+// Creation: the status panels (250, 150, 750 and 150 pixels, the last right-aligned),
+// the version and the state, `TspImport`'s caption and the start profile of the side.
+TEST_F(MainWindowTest, CreationShowsTheSidesStateAndProfile) {
   struct Case {
-    const char* typed;
-    const char* message;  // "" when the project opens
+    bool tender;
+    const char* state;
+    const char* importCaption;
+    bool newShown;     // `TbxNew` of the side's initial profile
+    bool importShown;  // `TbxImport`
   } cases[] = {
-      {"a/b", "提示|工程名称不能包含如下特殊字符,\r\n\\/\":?<>*|[]"},
-      {"  ", "提示|请填写【工程名称】信息！"},
+      {true, "当前状态：【招标】", "导入招标清单", true, false},
+      {false, "当前状态：【投标】", "导入组价文件", false, true},
   };
   for (const Case& c : cases) {
-    ui.ClearCalls();
-    ui.AnswerText(c.typed);
-    main_.NewProject();
-    EXPECT_EQ(Shown(), Strings{c.message}) << c.typed;
-    EXPECT_EQ(Project(), nullptr);
+    SCOPED_TRACE(c.state);
+    main_.reset();
+    SetSide(c.tender);
+    TfrmMain& main = Main();
+    const int widths[] = {250, 150, 750, 150};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(main.StatusPanel(i).width(), widths[i]) << i;
+    EXPECT_TRUE(main.StatusPanel(3).alignment() & Qt::AlignRight);
+    EXPECT_EQ(main.StatusPanel(0).text().toStdString(), "版本： " + GetFileVersionText(true));
+    EXPECT_EQ(main.StatusPanel(3).text().toStdString(), c.state);
+    EXPECT_EQ(Item("TspImport").text().toStdString(), c.importCaption);
+    EXPECT_EQ(Item("TbxNew").isVisible(), c.newShown);
+    EXPECT_EQ(Item("TbxImport").isVisible(), c.importShown);
+    EXPECT_TRUE(Item("TbxOpen").isEnabled());
+    EXPECT_TRUE(Item("TbxSave").isVisible());
+    EXPECT_FALSE(Item("TbxSave").isEnabled());
+    EXPECT_FALSE(Item("TbxMeunSet").isVisible());
   }
-  SetSide(false);
-  main_.NewProject();  // no prompt: an unanswered one fails the test
-  EXPECT_EQ(Project(), nullptr);
-
-  SetSide(true);
-  ui.ClearCalls();
-  ui.AnswerText(" 工程B ");
-  main_.findChild<QAction*>("TbxNew")->trigger();
-  ASSERT_NE(Project(), nullptr);
-  EXPECT_EQ(Project()->windowTitle(), "工程B");
-  EXPECT_EQ(g_PrjAttri->ProjectName, "工程B");
-  EXPECT_EQ(Project()->Project().GetProjectName(), "工程B");
-  EXPECT_TRUE(Shown().empty());
 }
 
-// Closing the main window closes the project first: Cancel to its question keeps both
-// open, No closes both; while g_Busy is set nothing is asked and both stay.
-TEST_F(MainWindowTest, ClosingAsksTheProjectFirst) {
-  ui.AnswerText("工程A");
-  main_.NewProject();
-  ASSERT_NE(Project(), nullptr);
-  main_.show();
+// The MDI area shows the picture of "工程资源/backpic.bmp" (drawn in its middle:
+// picture_mdi_area_test.cpp); without the file there is none.
+TEST_F(MainWindowTest, BackgroundIsTheProgramFoldersPicture) {
+  const QImage shipped(QString::fromStdString(Program("工程资源/backpic.bmp")));
+  ASSERT_FALSE(shipped.isNull());
+  EXPECT_EQ(Main().MdiArea().Picture().size(), shipped.size());
+  main_.reset();
+  fs::remove(Program("工程资源/backpic.bmp"));
+  EXPECT_TRUE(Main().MdiArea().Picture().isNull());
+}
+
+// A shortcut of a shown and enabled item runs its command; of a disabled or hidden one,
+// nothing (a question nobody answers would fail the test).
+TEST_F(MainWindowTest, ShortcutsRunEnabledItemsOnly) {
+  ShowActive();
+  struct Case {
+    const char* item;
+    QKeySequence key;
+    const char* message;  // the command's message when it runs
+  } cases[] = {
+      {"TbxHelp", QKeySequence(Qt::Key_F1), "帮助文件["},
+      {"TbxHomePage", QKeySequence(Qt::CTRL | Qt::Key_H), "未设置[公司主页]的网址。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    QAction& item = Item(c.item);
+    const std::string caption = item.text().toStdString();
+    for (const auto& [visible, enabled] : {std::pair{true, false}, std::pair{false, true}}) {
+      Main().ShowMenuItem(c.item, caption, visible, enabled);
+      ui.ClearCalls();
+      Press(c.key);
+      EXPECT_TRUE(Shown().empty()) << visible << enabled;
+    }
+    Main().ShowMenuItem(c.item, caption, true, true);
+    Press(c.key);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_NE(Shown()[0].find(c.message), std::string::npos) << Shown()[0];
+    ui.ClearCalls();
+  }
+
+  // Ctrl+O asks for a package; Ctrl+A shows the about box; Ctrl+Q closes the window.
+  ui.AnswerCancel();
+  Press(QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_EQ(ui.CallsOf(testsupport::ScriptedUi::Call::kOpenFile).size(), 1u);
+  {
+    testsupport::WhenModal<QDialog> about([](QDialog* dialog) {
+      EXPECT_EQ(dialog->objectName(), "frmAboutBox");
+      dialog->reject();
+    });
+    Press(QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_TRUE(about.Seen());
+  }
+  Main().ShowMenuItem("TbxExit", "退出", true, false);
+  Press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QApplication::processEvents();
+  EXPECT_TRUE(Main().isVisible());
+  Main().ShowMenuItem("TbxExit", "退出", true, true);
+  Press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QApplication::processEvents();
+  EXPECT_FALSE(Main().isVisible());
+}
+
+// The close box asks the controller: nothing while g_Busy is set, then the project's
+// save question; Cancel keeps both windows, No closes both and empties "我的工程/".
+TEST_F(MainWindowTest, CloseBoxAsksTheProjectFirst) {
+  TPrjAttri attributes;
+  attributes.ProjectName = "工程A";
+  ASSERT_NE(Main().OpenProjectWindow({&attributes, "", {}, nullptr}), nullptr);
+  Main().show();
   g_Busy = true;
-  EXPECT_FALSE(main_.close());
+  EXPECT_FALSE(Main().close());
   g_Busy = false;
-  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(ui.Calls().empty());
   ui.Answer(kIdCancel);
-  EXPECT_FALSE(main_.close());
-  EXPECT_TRUE(main_.isVisible());
+  EXPECT_FALSE(Main().close());
+  EXPECT_TRUE(Main().isVisible());
   EXPECT_NE(Project(), nullptr);
   ui.Answer(kIdNo);
-  EXPECT_TRUE(main_.close());
+  EXPECT_TRUE(Main().close());
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Project(), nullptr);
-  EXPECT_FALSE(fs::exists(WorkFolder()));
+  EXPECT_EQ(Shown(), (Strings{"提示|是否保存 [工程A] 工程？", "提示|是否保存 [工程A] 工程？"}));
+  ASSERT_TRUE(fs::is_directory(g_ProjectDir));
+  EXPECT_TRUE(fs::is_empty(g_ProjectDir));
+  main_.reset();
+}
+
+// `TbxOpen` through the Qt interface: Qt's dialog lists "*.SL (*.SL)" and opens in
+// "招标文件/", made when missing.
+TEST_F(MainWindowTest, OpenDialogShowsThePackages) {
+  QtUi qt;
+  InstallUi(&qt);
+  Main().show();
+  bool seen = false;
+  testsupport::WhenModal<QFileDialog> dialog([&](QFileDialog* d) {
+    seen = true;
+    EXPECT_EQ(d->nameFilters(), QStringList{"*.SL (*.SL)"});
+    EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(fs::path(d->directory().absolutePath().toStdString()), fs::path(Program("招标文件")));
+    d->reject();
+  });
+  Item("TbxOpen").trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(Main().StatusPanel(2).text().isEmpty());
+  main_.reset();  // while the interface it was made with lives
+  InstallUi(&ui);
+}
+
+// A person's whole round through the real window: New "工程A" with its passwords, a row
+// added to the basic information and typed into, Save, Close without saving again, Open
+// the saved package with its password (the row is back), Exit: "我的工程/" is left
+// empty.
+TEST_F(MainWindowTest, NewSaveCloseOpenExit) {
+  ShowActive();
+  {
+    testsupport::WhenModal<QDialog> attributes([](QDialog* dialog) {
+      EXPECT_EQ(dialog->objectName(), "frmPrjAttr");
+      const std::pair<const char*, const char*> fields[] = {
+          {"edtName", "工程A"}, {"edtUnit", "水利局"},   {"edtPassword", "abc"},
+          {"edtRePass", "abc"}, {"edtLockPass", "lock"}, {"edtRepLockPass", "lock"}};
+      for (const auto& [field, text] : fields)
+        dialog->findChild<QLineEdit*>(field)->setText(QString::fromUtf8(text));
+      dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    Press(QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_TRUE(attributes.Seen());
+  }
+  ASSERT_NE(Project(), nullptr);
+  EXPECT_EQ(Project()->windowTitle(), "工程A");
+  const std::string package = Program("招标文件/工程A.SL");
+  EXPECT_EQ(Main().StatusPanel(2).text().toStdString(), package);
+  EXPECT_TRUE(Item("TbxSave").isEnabled());
+
+  ProjectWindow& window = Project()->Window();
+  GridView& basics = *window.View("DataViewjbxx");
+  const int rows = basics.model()->rowCount();
+  QTest::mouseClick(window.Button("CxTSjbxx_Add"), Qt::LeftButton);
+  ASSERT_EQ(basics.model()->rowCount(), rows + 1);
+  const int content = basics.Grid().FindColumnByName("CxTLCContent");
+  ASSERT_TRUE(basics.model()->setData(basics.model()->index(rows, content), "甲方内容"));
+  // The rows the tender side must fill before a save (the project name's holds it).
+  const int required = basics.Grid().FindColumnByName("CxTLCBtx");
+  for (int row = 0; row < rows; ++row)
+    if (basics.Grid().CellText(row, required) == "招标" &&
+        basics.Grid().CellText(row, content).empty())
+      ASSERT_TRUE(basics.model()->setData(basics.model()->index(row, content), "必填内容"));
+
+  Press(QKeySequence(Qt::CTRL | Qt::Key_S));
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_TRUE(Shown()[0].starts_with("提示|工程保存成功！耗时:")) << Shown()[0];
+  EXPECT_TRUE(fs::is_regular_file(package));
+
+  ui.ClearCalls();
+  ui.Answer(kIdNo);
+  Item("TbxClose").trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Project(), nullptr);
+  EXPECT_EQ(Shown(), Strings{"提示|是否保存 [工程A] 工程？"});
+  EXPECT_FALSE(Item("TbxSave").isEnabled());
+
+  ui.ClearCalls();
+  ui.AnswerText(package);
+  ui.AnswerText("abc");
+  Press(QKeySequence(Qt::CTRL | Qt::Key_O));
+  ASSERT_NE(Project(), nullptr);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Main().StatusPanel(2).text().toStdString(), package);
+  GridView& opened = *Project()->Window().View("DataViewjbxx");
+  ASSERT_EQ(opened.model()->rowCount(), rows + 1);
+  EXPECT_EQ(opened.Grid().CellText(rows, content), "甲方内容");
+  EXPECT_EQ(g_PrjAttri->OwnerUnit, "");  // not stored in the package
+  EXPECT_EQ(g_PrjAttri->ProjectName, "工程A");
+
+  ui.Answer(kIdNo);
+  Press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(Main().isVisible());
+  EXPECT_EQ(Project(), nullptr);
+  ASSERT_TRUE(fs::is_directory(g_ProjectDir));
+  EXPECT_TRUE(fs::is_empty(g_ProjectDir));
+  EXPECT_TRUE(fs::is_regular_file(package));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // morvex-screenshots run as a person runs it: into a fresh folder, per side one picture
 // of every grid, of five pages of the project window of a new and of the opened sample
-// project, of the configuration mode's pages, of the small dialogs and of the report
-// designer's two tabs and four dialogs, each a PNG that QImage reads.
+// project, of the configuration mode's pages, of the small dialogs, of the report
+// designer's two tabs and four dialogs and of the main window without and with a
+// project, each a PNG that QImage reads.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -38,8 +39,10 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
     for (const char* designer : {"designer", "designer-preview", "designer-band", "designer-page-settings",
                                  "designer-report-settings", "designer-expression"})
       expected.insert(side + std::string(designer) + ".png");
+    for (const char* main : {"main-initial", "main-project"})
+      expected.insert(side + std::string(main) + ".png");
   }
-  ASSERT_EQ(expected.size(), 100u);
+  ASSERT_EQ(expected.size(), 104u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

@@ -5,6 +5,7 @@
 
 #include "tools/screenshots/designer_windows.h"
 #include "tools/screenshots/grid_windows.h"
+#include "tools/screenshots/main_windows.h"
 #include "tools/screenshots/project_windows.h"
 #include "tools/screenshots/small_dialogs.h"
 
@@ -34,6 +35,8 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"project in the configuration mode", &MakeConfigModeProjectWindow, false},
       WindowEntry{"small dialogs", &MakeSmallDialogs},
       WindowEntry{"report designer", &MakeDesignerWindow},
+      WindowEntry{"main window", &MakeMainWindow},
+      WindowEntry{"main window with a project", &MakeMainWindowWithProject, false},
   };
   return kWindows;
 }

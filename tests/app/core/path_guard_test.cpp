@@ -91,9 +91,7 @@ TEST_F(PathGuardTest, BothDialogsPassAllowedPathsAndRefuseLongOnesWithTheirMessa
 // Files that still call the raw requests until they are moved onto the guard. Each
 // entry is deleted when its file is moved; an entry whose file no longer calls them
 // fails the scan so that the list never outlives its use.
-const std::set<std::string> kNotYetMoved = {
-    "app/ui/main_window.cpp",
-};
+const std::set<std::string> kNotYetMoved = {};
 
 // Files that may call the raw requests: the guard itself and the Qt IUi.
 const std::set<std::string> kAllowed = {
