@@ -7,6 +7,7 @@
 // among "左上右下" (in that order) or "无".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 namespace rpt::design {
 
 enum class Editor {
-  kText,            // a line of text (名称, 过滤条件 …)
+  kText,            // a line of text (名称, 明细字段, 主字段)
   kNumber,          // a number in mm or pt
   kCheck,           // "1" or "0"
   kChoice,          // one of `choices`
@@ -24,7 +25,7 @@ enum class Editor {
   kColor,           // "#RRGGBB"
   kBackground,      // "无" or "#RRGGBB"
   kFrame,           // the four sides
-  kExpression,      // a text edited in place or through the expression dialog (内容)
+  kExpression,      // a text edited in place or through the expression dialog (内容, 过滤条件)
 };
 
 struct PropertyRow {
