@@ -244,7 +244,10 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
   const QRect exposed = event->rect();
   const QRegion& region = event->region();
   painter.fillRect(exposed, kDesk);
-  for (const Strip& s : strips_) paintStrip(painter, s, exposed, region);
+  // The strips first, then their objects, so that an object dragged beyond its band's
+  // area stays in view over the strips below.
+  for (const Strip& s : strips_) paintStrip(painter, s, exposed);
+  for (const Strip& s : strips_) paintObjects(painter, s, region);
 
   // The selection: an outline around each selected object, the handles of one.
   const std::vector<ObjectPath>& selected = doc_.selection().objects();
@@ -267,8 +270,7 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
   }
 }
 
-void DesignCanvas::paintStrip(QPainter& painter, const Strip& strip, const QRect& exposed,
-                              const QRegion& region) {
+void DesignCanvas::paintStrip(QPainter& painter, const Strip& strip, const QRect& exposed) {
   const TemplateModel& model = doc_.model();
   const PageSpec& page = model.pages[static_cast<std::size_t>(page_)];
   const Band& band = *FindBand(model, strip.band);
@@ -302,7 +304,13 @@ void DesignCanvas::paintStrip(QPainter& painter, const Strip& strip, const QRect
   painter.setPen(QColor(180, 180, 180));
   painter.drawLine(QPointF(0, area.bottom()), QPointF(paperPx, area.bottom()));
 
-  // The objects, in layout units.
+}
+
+void DesignCanvas::paintObjects(QPainter& painter, const Strip& strip, const QRegion& region) {
+  if (strip.collapsed) return;
+  const TemplateModel& model = doc_.model();
+  const Band& band = *FindBand(model, strip.band);
+  // In layout units.
   const double unitsToPx = ToPx(1, zoom_) / kUnitsPerMM;
   bool scaled = false;
   for (const ReportObject& object : band.objects) {

@@ -119,8 +119,9 @@ class DesignCanvas : public QWidget {
   void endRubberBand(QPointF px, Qt::KeyboardModifiers modifiers);
   void report(const std::string& message);
 
-  void paintStrip(QPainter& painter, const Strip& strip, const QRect& exposed,
-                  const QRegion& region);
+  // A strip's caption bar and area; the objects of its band in `region`.
+  void paintStrip(QPainter& painter, const Strip& strip, const QRect& exposed);
+  void paintObjects(QPainter& painter, const Strip& strip, const QRegion& region);
   void paintGridDots(QPainter& painter, const QRectF& areaPx, const QRect& exposed);
 
   Document& doc_;

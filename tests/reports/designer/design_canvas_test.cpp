@@ -151,6 +151,26 @@ TEST_F(Canvas, EscMidDragRestoresAndRecordsNothing) {
   EXPECT_TRUE(doc_.selection() == Selection::OfObjects({code_})) << "Esc ended the drag only";
 }
 
+TEST_F(Canvas, AnObjectDraggedOverTheBandsBelowStaysInView) {
+  const QPoint from = At(code_);
+  Click(from);
+  QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, from);
+  // 44 mm down: over the page footer's area (52 to 60 mm), left of its centred text.
+  QTest::mouseMove(canvas_.get(), from + QPoint(0, Px(0, 44).y()));
+  ASSERT_DOUBLE_EQ(Rect(code_).top, 44);
+  QImage image(canvas_->size(), QImage::Format_RGB32);
+  canvas_->render(&image);
+  int dark = 0;
+  const QPoint p = Px(15, 52), q = Px(30, 57);
+  for (int y = p.y(); y < q.y(); ++y)
+    for (int x = p.x(); x < q.x(); ++x) {
+      const QColor c = image.pixel(x, y);  // black, not the blue of the selection
+      dark += c.red() < 100 && c.green() < 100 && c.blue() < 100;
+    }
+  EXPECT_GT(dark, 0) << "the text 表2-01 is drawn over the footer's area";
+  Key(Qt::Key_Escape);
+}
+
 TEST_F(Canvas, ClicksSelect) {
   Click(At(code_));
   EXPECT_TRUE(doc_.selection() == Selection::OfObjects({code_}));
