@@ -1,21 +1,17 @@
-// The entry of the morvex program: folders, settings, fonts, the Qt user interface
-// and the main window.
+// The entry of the morvex program: the start-up sequence on the program's own folder.
 #include <unistd.h>
 
-#include <stdexcept>
 #include <string>
 
-#include "app/ui/application.h"
-#include "app/ui/fonts.h"
-#include "app/ui/main_window.h"
-#include "app/ui/qt_designer_ui.h"
-#include "app/ui/qt_preview_ui.h"
-#include "app/ui/qt_ui.h"
-#include "checks/check_engine.h"
-#include "data/ut_Global.h"
-#include "reports/engine/output.h"
-#include "reports/preview/preview_window.h"
-#include "reports/runtime/ut_reportfactory.h"
+#include "app/ui/program.h"
+
+#ifdef MORVEX_BENCH
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QCoreApplication>
+#endif
 
 namespace {
 
@@ -30,46 +26,38 @@ std::string ProgramFolder() {
   return path.substr(0, slash + 1);
 }
 
+#ifdef MORVEX_BENCH
+// The start-up benchmark's trace (builds with MORVEX_BENCH only): with
+// MORVEX_STARTUP_TRACE set, the first turn of the event loop after the main window's
+// show() writes "morvex-ready pause_us=<the splash pause in microseconds>" to the standard
+// output and ends the loop.
+morvex::StartupObserver StartupTrace() {
+  if (std::getenv("MORVEX_STARTUP_TRACE") == nullptr) return {};
+  using Clock = std::chrono::steady_clock;
+  return
+      [painted = Clock::time_point(), pause = Clock::duration()](morvex::StartupStep step) mutable {
+        switch (step) {
+          case morvex::StartupStep::kSplashPainted: painted = Clock::now(); break;
+          case morvex::StartupStep::kSplashPauseEnded: pause = Clock::now() - painted; break;
+          case morvex::StartupStep::kEventLoopRunning:
+            std::printf("morvex-ready pause_us=%lld\n",
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::microseconds>(pause).count()));
+            std::fflush(stdout);
+            QCoreApplication::quit();
+            break;
+          default: break;
+        }
+      };
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Start-up step 1: the registries (the check factory, the check and calculation managers).
-  morvex::StartCheckEngine();
-  const std::string appPath = ProgramFolder();
-  // Before Qt reads its font database, so that its fallbacks see the aliases too.
-  if (!appPath.empty()) morvex::LoadFontAliases(morvex::FontAliasFile(appPath));
-
-  morvex::Application app(argc, argv);
-  morvex::QtUi ui;
-  morvex::InstallUi(&ui);
-  rpt::QtPrintUi printUi;
-  rpt::InstallPrintUi(&printUi);
-  morvex::QtPreviewUi previewUi;
-  rpt::InstallPreviewUi(&previewUi);
-  morvex::QtDesignerUi designerUi;
-  rpt::InstallDesignerUi(&designerUi);
-  int result = 1;
-  try {
-    if (appPath.empty()) throw std::runtime_error("the program folder is unknown");
-    morvex::InitGlobals(appPath);
-    morvex::InstallFontSubstitutions();
-    // The report registry and the early binding of the PDF library need the folders.
-    reports::initialise();
-
-    morvex::TfrmMain window;
-    ui.SetOwner(&window);
-    window.show();
-    result = app.exec();
-    ui.CloseProgress();
-    ui.SetOwner(nullptr);
-  } catch (...) {
-    morvex::ShowUnhandledError();
-  }
-  reports::finalise();
-  rpt::InstallDesignerUi(nullptr);
-  rpt::InstallPreviewUi(nullptr);
-  rpt::InstallPrintUi(nullptr);
-  morvex::InstallUi(nullptr);
-  morvex::StopCheckEngine();
-  return result;
+  morvex::StartupObserver observer;
+#ifdef MORVEX_BENCH
+  observer = StartupTrace();
+#endif
+  return morvex::RunProgram(argc, argv, ProgramFolder(), observer);
 }

@@ -1,5 +1,6 @@
-// The built program and its program folder: morvex starts and keeps running, and
-// the settings files are the GBK forms of their sources.
+// The built program and its program folder: morvex started in a scratch copy of its
+// folder keeps running and a second start ends at once, and the settings files are the
+// GBK forms of their sources.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "data/ut_Global.h"
 #include "platform/ini/ini_file.h"
+#include "tests/app/scratch_program.h"
 
 namespace morvex {
 namespace {
@@ -26,23 +28,62 @@ QByteArray ReadAll(const QString& path) {
   return f.readAll();
 }
 
-TEST(ProgramTest, MorvexStartsAndKeepsRunning) {
-  QProcess morvex;
+// A start of the scratch program folder's morvex, offscreen, with the private runtime
+// folder.
+void Start(QProcess& morvex, const testsupport::ScratchProgram& program) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(program.Runtime()));
   morvex.setProcessEnvironment(env);
   morvex.setProcessChannelMode(QProcess::MergedChannels);
-  morvex.start(kProgramDir + "morvex", {});
-  ASSERT_TRUE(morvex.waitForStarted(10000)) << morvex.errorString().toStdString();
-  const bool ended = morvex.waitForFinished(2000);
-  EXPECT_FALSE(ended) << "morvex ended with " << morvex.exitCode() << ":\n"
-                      << morvex.readAll().toStdString();
-  EXPECT_EQ(morvex.state(), QProcess::Running);
-  morvex.terminate();
-  if (!morvex.waitForFinished(10000)) {
-    morvex.kill();
-    morvex.waitForFinished(10000);
+  morvex.start(QString::fromStdString(program.Program()), {});
+  ASSERT_TRUE(morvex.waitForStarted(-1)) << morvex.errorString().toStdString();
+}
+
+// Waits until the program holds its single-instance lock: false when it ended first.
+bool WaitUntilItHoldsTheLock(QProcess& morvex, const testsupport::ScratchProgram& program) {
+  while (!program.LockHeld()) {
+    // A short wait that ends early when the program ends.
+    if (morvex.state() != QProcess::Running || morvex.waitForFinished(20)) return false;
   }
+  return true;
+}
+
+void Stop(QProcess& morvex) {
+  morvex.kill();
+  morvex.waitForFinished(-1);
+}
+
+TEST(ProgramTest, ASecondStartEndsAtOnceWhileTheFirstKeepsRunning) {
+  testsupport::ScratchProgram program;
+  QProcess first;
+  Start(first, program);
+  ASSERT_TRUE(WaitUntilItHoldsTheLock(first, program))
+      << "morvex ended with " << first.exitCode() << ":\n" << first.readAll().toStdString();
+  // The second start must not reach the end of a main window, which empties "我的工程/".
+  const std::string marker = program.Folder() + "我的工程/marker";
+  testsupport::WriteBytes(marker, "x");
+
+  QProcess second;
+  Start(second, program);
+  ASSERT_TRUE(second.waitForFinished(-1));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAll().toStdString(), "");
+  EXPECT_TRUE(testsupport::Exists(marker));
+  EXPECT_EQ(first.state(), QProcess::Running) << first.readAll().toStdString();
+  EXPECT_TRUE(program.LockHeld());
+
+  // Killed, the first leaves its lock file behind; a new start runs as the only one.
+  Stop(first);
+  ASSERT_TRUE(testsupport::Exists(program.LockFile()));
+  EXPECT_FALSE(program.LockHeld());
+  QProcess third;
+  Start(third, program);
+  EXPECT_TRUE(WaitUntilItHoldsTheLock(third, program))
+      << "morvex ended with " << third.exitCode() << ":\n" << third.readAll().toStdString();
+  EXPECT_EQ(third.state(), QProcess::Running);
+  Stop(third);
 }
 
 // Every .ini source, relative to resources/.
