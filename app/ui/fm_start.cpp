@@ -28,11 +28,15 @@ void Tfm_start::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  const std::string bytes = ApplyEditionSettings();
+  ShowPicture(ApplyEditionSettings());
+}
+
+void Tfm_start::ShowPicture(const std::string& bytes) {
   QPixmap picture;
-  if (!bytes.empty() && picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                             static_cast<uint>(bytes.size())))
-    image1_->setPixmap(picture);
+  if (!bytes.empty())
+    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                         static_cast<uint>(bytes.size()));
+  image1_->setPixmap(picture);
 }
 
 void Tfm_start::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QLabel;
 
 namespace morvex {
@@ -21,6 +23,9 @@ class Tfm_start : public QWidget {
   static constexpr int kHeight = 260;
 
   QLabel* Image1() const { return image1_; }
+  // Shows the picture of the image file `bytes` (JPEG and the other formats Qt reads); no
+  // picture for bytes it cannot read.
+  void ShowPicture(const std::string& bytes);
 
  protected:
   // FormShow: the show step, once.

@@ -41,8 +41,9 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
       expected.insert(side + std::string(designer) + ".png");
     for (const char* main : {"main-initial", "main-project"})
       expected.insert(side + std::string(main) + ".png");
+    expected.insert(side + std::string("splash.png"));
   }
-  ASSERT_EQ(expected.size(), 104u);
+  ASSERT_EQ(expected.size(), 106u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

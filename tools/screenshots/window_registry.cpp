@@ -8,6 +8,7 @@
 #include "tools/screenshots/main_windows.h"
 #include "tools/screenshots/project_windows.h"
 #include "tools/screenshots/small_dialogs.h"
+#include "tools/screenshots/start_windows.h"
 
 namespace morvex::screenshots {
 
@@ -37,6 +38,7 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"report designer", &MakeDesignerWindow},
       WindowEntry{"main window", &MakeMainWindow},
       WindowEntry{"main window with a project", &MakeMainWindowWithProject, false},
+      WindowEntry{"splash", &MakeSplashWindow},
   };
   return kWindows;
 }
