@@ -14,6 +14,7 @@
 #include "app/ui/application.h"
 #include "app/ui/fm_start.h"
 #include "app/ui/fonts.h"
+#include "app/ui/form1.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_designer_ui.h"
 #include "app/ui/qt_preview_ui.h"
@@ -58,6 +59,7 @@ int RunWindows(QtSide& qt, const std::string& appPath,
                const std::function<void(StartupStep)>& notify) {
   int result = 1;
   std::unique_ptr<TfrmMain> window;
+  std::unique_ptr<TForm1> bidLetter;  // made hidden, kept for the run
   try {
     if (appPath.empty()) throw std::runtime_error("the program folder is unknown");
     reports::initialise();
@@ -75,6 +77,7 @@ int RunWindows(QtSide& qt, const std::string& appPath,
     LoadIniSettings();
     window = std::make_unique<TfrmMain>();
     qt.ui.SetOwner(window.get());
+    bidLetter = std::make_unique<TForm1>();
     notify(StartupStep::kMainWindowMade);
     delete splash.data();
     notify(StartupStep::kSplashFreed);
@@ -90,6 +93,7 @@ int RunWindows(QtSide& qt, const std::string& appPath,
   qt.ui.CloseProgress();
   qt.ui.SetOwner(nullptr);
   window.reset();
+  bidLetter.reset();
   EmptyProjectFolder();
   notify(StartupStep::kProjectFolderEmptied);
   return result;

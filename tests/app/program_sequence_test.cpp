@@ -19,6 +19,7 @@
 #include "app/core/single_instance.h"
 #include "app/core/startup.h"
 #include "app/ui/fm_start.h"
+#include "app/ui/form1.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
 #include "checks/cgs_keywords.h"
@@ -123,6 +124,8 @@ TEST_F(ProgramSequenceTest, TheStepsComeInOrderAroundTheWindows) {
         EXPECT_NE(TopLevel<Tfm_start>(), nullptr);
         ASSERT_NE(TopLevel<TfrmMain>(), nullptr);
         EXPECT_FALSE(TopLevel<TfrmMain>()->isVisible());
+        ASSERT_NE(TopLevel<TForm1>(), nullptr);
+        EXPECT_FALSE(TopLevel<TForm1>()->isVisible());
         break;
       case S::kSplashFreed: EXPECT_EQ(TopLevel<Tfm_start>(), nullptr); break;
       case S::kEventLoopRunning: {
@@ -135,6 +138,7 @@ TEST_F(ProgramSequenceTest, TheStepsComeInOrderAroundTheWindows) {
       }
       case S::kProjectFolderEmptied:
         EXPECT_EQ(TopLevel<TfrmMain>(), nullptr);
+        EXPECT_EQ(TopLevel<TForm1>(), nullptr);
         EXPECT_TRUE(fs::is_directory(projectDir));
         EXPECT_TRUE(fs::is_empty(projectDir));
         EXPECT_TRUE(program_.LockHeld());
