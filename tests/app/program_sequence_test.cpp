@@ -105,6 +105,7 @@ TEST_F(ProgramSequenceTest, TheStepsComeInOrderAroundTheWindows) {
         auto* splash = TopLevel<Tfm_start>();
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(splash->objectName(), "fm_start");
+        EXPECT_EQ(splash->Image1()->objectName(), "Image1");
         EXPECT_TRUE(splash->isVisible());
         EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(splash->size(), QSize(420, 260));

@@ -38,7 +38,9 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"report designer", &MakeDesignerWindow},
       WindowEntry{"main window", &MakeMainWindow},
       WindowEntry{"main window with a project", &MakeMainWindowWithProject, false},
-      WindowEntry{"splash", &MakeSplashWindow},
+      // Not walked: its two names are checked by the start-up test, and decoding its JPEG
+      // picture in the walking test's process makes LeakSanitizer's tracer crash at exit.
+      WindowEntry{"splash", &MakeSplashWindow, false},
   };
   return kWindows;
 }
