@@ -19,6 +19,7 @@
 #include <array>
 #include <utility>
 
+#include "app/core/startup.h"
 #include "app/core/menu_model.h"
 #include "app/core/project_controller.h"
 #include "app/ui/form1.h"
@@ -60,7 +61,6 @@ QIcon ToolbarIcon(std::string_view name) {
 }
 
 // The caption the first show gives the window.
-constexpr const char* kApplicationTitle = "morvex";
 
 // The status panels' widths in pixels.
 constexpr std::array kPanelWidths = {250, 150, 750, 150};
@@ -264,7 +264,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (firstShown_ || event->spontaneous()) return;
   firstShown_ = true;
-  controller_->FirstShow(kApplicationTitle);
+  controller_->FirstShow(ApplicationTitle());
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

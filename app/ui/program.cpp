@@ -74,10 +74,10 @@ int RunWindows(QtSide& qt, const std::string& appPath,
     QThread::msleep(kSplashPauseMs);
     notify(StartupStep::kSplashPauseEnded);
 
-    LoadIniSettings();
     window = std::make_unique<TfrmMain>();
     qt.ui.SetOwner(window.get());
     bidLetter = std::make_unique<TForm1>();
+    window->SetBidLetterForm(bidLetter.get());
     notify(StartupStep::kMainWindowMade);
     delete splash.data();
     notify(StartupStep::kSplashFreed);

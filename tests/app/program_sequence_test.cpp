@@ -132,6 +132,8 @@ TEST_F(ProgramSequenceTest, TheStepsComeInOrderAroundTheWindows) {
       case S::kEventLoopRunning: {
         const TfrmMain* window = TopLevel<TfrmMain>();
         EXPECT_TRUE(window != nullptr && window->isVisible());
+        if (window != nullptr)
+          EXPECT_EQ(window->windowTitle().toStdString(), ApplicationTitle());
         SingleInstanceGuard second;
         EXPECT_TRUE(second.AnotherInstanceRuns());
         QCoreApplication::quit();
