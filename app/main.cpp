@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QCoreApplication>
 #endif
@@ -35,14 +36,20 @@ morvex::StartupObserver StartupTrace() {
   if (std::getenv("MORVEX_STARTUP_TRACE") == nullptr) return {};
   using Clock = std::chrono::steady_clock;
   return
-      [painted = Clock::time_point(), pause = Clock::duration()](morvex::StartupStep step) mutable {
+      [start = Clock::now(), painted = Clock::time_point(), pause = Clock::duration(),
+       steps = std::string()](morvex::StartupStep step) mutable {
+        steps += ' ' + std::to_string(static_cast<int>(step)) + ':' +
+                 std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                    Clock::now() - start)
+                                    .count());
         switch (step) {
           case morvex::StartupStep::kSplashPainted: painted = Clock::now(); break;
           case morvex::StartupStep::kSplashPauseEnded: pause = Clock::now() - painted; break;
           case morvex::StartupStep::kEventLoopRunning:
-            std::printf("morvex-ready pause_us=%lld\n",
+            std::printf("morvex-ready pause_us=%lld steps_us=%s\n",
                         static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::microseconds>(pause).count()));
+                            std::chrono::duration_cast<std::chrono::microseconds>(pause).count()),
+                        steps.c_str());
             std::fflush(stdout);
             QCoreApplication::quit();
             break;

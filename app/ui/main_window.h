@@ -13,6 +13,7 @@
 
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
+#include "checks/cgs_keywords.h"
 
 class QLabel;
 class QMenu;
@@ -104,6 +105,8 @@ class TfrmMain : public QMainWindow, public IMainView {
   bool firstShown_ = false;
   bool closeAgreed_ = false;
   // Made last and freed first: it calls back into the window.
+  // The keyword component of the window: it has no settings or operations.
+  TCGSAvg CGSAvg1;
   std::unique_ptr<MainController> controller_;
 };
 

@@ -1,102 +1,37 @@
-// GBK conversion through glibc's iconv "GBK" tables, with an ASCII fast path.
+// GBK conversion by table look-up, with an ASCII fast path.
 //
-// iconv is asked once per process for the form of every character of the Basic
-// Multilingual Plane and of every double-byte GBK code; the answers are kept in
-// two tables, so bulk conversion of records costs one table look-up a character
-// and one bad character never affects its neighbours. GBK has no form for
-// characters outside the Basic Multilingual Plane.
+// The tables hold glibc's iconv "GBK" answers for every character of the Basic
+// Multilingual Plane and every double-byte GBK code; morvex_gbk_table_gen writes them
+// at build time (gbk_tables.inc), so conversion costs one look-up a character from the
+// program's first text on, and one bad character never affects its neighbours. GBK has
+// no form for characters outside the Basic Multilingual Plane.
 #include "platform/text/gbk.h"
 
+#include "platform/text/gbk_layout.h"
 #include "platform/text/utf8.h"
-
-#include <iconv.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace morvex {
 namespace {
 
+#include "gbk_tables.inc"
+
+using namespace gbk_layout;
+
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr unsigned char kLeadFirst = 0x81, kLeadLast = 0xFE;
-constexpr unsigned char kTrailFirst = 0x40, kTrailLast = 0xFE;
-constexpr std::size_t kTrailCount = kTrailLast - kTrailFirst + 1;
 
 struct Tables {
-  // GBK form of each BMP code point: 0 none, < 0x100 one byte, else lead << 8 | trail.
-  std::array<std::uint16_t, 0x10000> encode{};
-  // Code point of each single byte 0x80..0xFF (0: invalid).
-  std::array<char16_t, 0x80> single{};
-  // Code point of each double-byte code (0: invalid).
-  std::array<char16_t, (kLeadLast - kLeadFirst + 1) * kTrailCount> pair{};
+  const std::array<std::uint16_t, kEncodeSize>& encode;
+  const std::array<char16_t, kSingleSize>& single;
+  const std::array<char16_t, kPairSize>& pair;
 };
 
-// Converts `in` with `cd` as one unit; true when all of it converted.
-bool ConvertWhole(iconv_t cd, const char* in, std::size_t inLen, char* out, std::size_t& outLen) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* src = const_cast<char*>(in);
-  std::size_t srcLeft = inLen;
-  char* dst = out;
-  std::size_t dstLeft = outLen;
-  if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return false;
-  if (srcLeft != 0) return false;
-  if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return false;
-  outLen = static_cast<std::size_t>(dst - out);
-  return true;
-}
+constexpr Tables kTables{kGbkEncode, kGbkSingle, kGbkPair};
 
-std::unique_ptr<Tables> BuildTables() {
-  auto t = std::make_unique<Tables>();
-  iconv_t toGbk = iconv_open("GBK", "UTF-32LE");
-  iconv_t fromGbk = iconv_open("UTF-32LE", "GBK");
-  if (toGbk == reinterpret_cast<iconv_t>(-1) || fromGbk == reinterpret_cast<iconv_t>(-1)) {
-    // Without the glibc GBK module only ASCII converts; everything else becomes "?".
-    if (toGbk != reinterpret_cast<iconv_t>(-1)) iconv_close(toGbk);
-    if (fromGbk != reinterpret_cast<iconv_t>(-1)) iconv_close(fromGbk);
-    return t;
-  }
-  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    unsigned char in[4] = {static_cast<unsigned char>(cp), static_cast<unsigned char>(cp >> 8), 0, 0};
-    char out[8];
-    std::size_t outLen = sizeof out;
-    if (!ConvertWhole(toGbk, reinterpret_cast<const char*>(in), 4, out, outLen)) continue;
-    const auto b0 = static_cast<unsigned char>(out[0]);
-    if (outLen == 1 && b0 >= 0x80) {
-      t->encode[cp] = b0;
-    } else if (outLen == 2 && b0 >= kLeadFirst && b0 <= kLeadLast) {
-      t->encode[cp] = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(out[1]));
-    }
-  }
-  auto decode = [&](const char* in, std::size_t len) -> char16_t {
-    unsigned char out[16];
-    std::size_t outLen = sizeof out;
-    if (!ConvertWhole(fromGbk, in, len, reinterpret_cast<char*>(out), outLen) || outLen != 4) return 0;
-    const char32_t cp = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
-    if (cp < 0x80 || cp > 0xFFFF || cp == kReplacement) return 0;
-    return static_cast<char16_t>(cp);
-  };
-  for (unsigned b = 0x80; b <= 0xFF; ++b) {
-    const char in = static_cast<char>(b);
-    t->single[b - 0x80] = decode(&in, 1);
-  }
-  for (unsigned lead = kLeadFirst; lead <= kLeadLast; ++lead) {
-    for (unsigned trail = kTrailFirst; trail <= kTrailLast; ++trail) {
-      const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      t->pair[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)] = decode(in, 2);
-    }
-  }
-  iconv_close(toGbk);
-  iconv_close(fromGbk);
-  return t;
-}
-
-const Tables& GetTables() {
-  static const std::unique_ptr<Tables> tables = BuildTables();
-  return *tables;
-}
+const Tables& GetTables() { return kTables; }
 
 // The GBK form of the character at `s[i]`: sets `consumed` (at least 1) and
 // returns the table entry (0 when it has no form; ASCII returns itself | 0x10000).
