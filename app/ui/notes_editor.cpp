@@ -167,6 +167,10 @@ void NotesEditor::MakeItems(const NotesEditorNames& names) {
       fontBox_ = new QFontComboBox(toolbar_);
       fontBox_->setObjectName(name);
       fontBox_->setInsertPolicy(QComboBox::NoInsert);
+      // As wide as a short family name, not as the longest one installed, so that the
+      // whole toolbar stands beside the navigation tree of a restored main window.
+      fontBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      fontBox_->setMinimumContentsLength(6);
       action = toolbar_->addWidget(fontBox_);
     } else if (d.item == NotesItem::kSize) {
       sizeBox_ = new QSpinBox(toolbar_);

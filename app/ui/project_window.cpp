@@ -36,6 +36,9 @@ namespace morvex {
 
 namespace {
 
+// The starting width of the navigation panel, in pixels.
+constexpr int kNavDockWidth = 170;
+
 // What a page shows.
 enum class PageContent {
   kTenderNotes,  // the editor of "招标说明"
@@ -347,6 +350,9 @@ void ProjectWindow::ApplyLayout(const WindowLayout& layout) {
   if (nav_ == nullptr) {
     nav_ = new NavDock(projectName_, layout, *pages_, content_);
     content_->addDockWidget(Qt::LeftDockWidgetArea, nav_);
+    // Narrower than a tree view's default, which leaves the pages the room their
+    // toolbars need in a restored main window; the panel's edge still drags wider.
+    content_->resizeDocks({nav_}, {kNavDockWidth}, Qt::Horizontal);
   } else {
     nav_->SetLayout(layout);
   }

@@ -129,12 +129,11 @@ TEST_F(NotesEditorTest, ToolbarItemsInOrder) {
   EXPECT_GT(editor_->FontBox().count(), 0);
 }
 
-// Bold, italic and underline each set their attribute on the selection, leave the text
-// around it alone and a second click clears it.
-// Beside the navigation tree of a 1280 px wide window the page is about 1,010 px wide:
-// every item still stands on the toolbar, none behind its overflow button.
+// Beside the navigation tree of the main window at its restored 1024 px the page is
+// about 848 px wide: every item still stands on the toolbar, none behind its overflow
+// button.
 TEST_F(NotesEditorTest, TheWholeToolbarFitsBesideTheNavigationTree) {
-  editor_->resize(1010, 500);
+  editor_->resize(840, 500);
   QApplication::processEvents();
   for (int i = 0; i < kNotesItemCount; ++i) {
     QWidget* button = editor_->ToolBar().widgetForAction(&editor_->Action(static_cast<NotesItem>(i)));
@@ -143,6 +142,8 @@ TEST_F(NotesEditorTest, TheWholeToolbarFitsBesideTheNavigationTree) {
   }
 }
 
+// Bold, italic and underline each set their attribute on the selection, leave the text
+// around it alone and a second click clears it.
 TEST_F(NotesEditorTest, CharacterItemsToggleTheSelection) {
   const struct {
     NotesItem item;
