@@ -109,28 +109,42 @@ TEST(SingleInstanceTest, WithoutARuntimeFolderAPrivateTemporaryFolderIsUsed) {
 TEST(SingleInstanceTest, AnUntrustedTemporaryFolderIsNotUsedAndStartUpGoesOn) {
   ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
   const std::string name = "morvex-" + std::to_string(::geteuid());
+  // Each case makes the untrusted entry at `path`; false when this user cannot make it.
   const struct {
     const char* what;
-    void (*make)(const TempDir& tmp, const std::string& path);
+    bool (*make)(const TempDir& tmp, const std::string& path);
   } cases[] = {
       {"a folder others may enter",
        [](const TempDir&, const std::string& path) {
          fs::create_directory(path);
-         ::chmod(path.c_str(), 0755);
+         return ::chmod(path.c_str(), 0755) == 0;
        }},
       {"a link to a private folder",
        [](const TempDir& tmp, const std::string& path) {
          fs::create_directory(tmp / "real");
          ::chmod((tmp / "real").c_str(), 0700);
          fs::create_directory_symlink(tmp / "real", path);
+         return true;
        }},
-      {"a file", [](const TempDir&, const std::string& path) { WriteBytes(path, "x"); }},
+      {"a file",
+       [](const TempDir&, const std::string& path) {
+         WriteBytes(path, "x");
+         return true;
+       }},
+      // Made by another user who named it for this one; only a privileged user can give a
+      // folder away, so elsewhere this case is not run.
+      {"a private folder of another user",
+       [](const TempDir&, const std::string& path) {
+         fs::create_directory(path);
+         ::chmod(path.c_str(), 0700);
+         return ::chown(path.c_str(), ::geteuid() + 1, ::getegid()) == 0;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir tmp;
     ScopedEnv tmpdir("TMPDIR", tmp.path());
-    c.make(tmp, tmp / name);
+    if (!c.make(tmp, tmp / name)) continue;
     EXPECT_EQ(InstanceLockFolder(), "");
     SingleInstanceGuard guard;
     EXPECT_FALSE(guard.Holds());
