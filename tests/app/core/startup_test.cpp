@@ -14,6 +14,7 @@
 #include "platform/zip/signatures.h"
 #include "platform/zip/zip_output.h"
 #include "platform/zip/zip_writer.h"
+#include "tests/data/u_zip_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvex {
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Exists;
+using testsupport::ListTree;
 using testsupport::ReadBytes;
 using testsupport::ReadLines;
 using testsupport::TempDir;
@@ -40,19 +42,6 @@ std::string Archive(const Entries& entries, const std::string& password = kPassw
 
 // "setinfo.ini" of the setup archive, in GBK as the maintainer's tool writes it.
 std::string SetInfoIni(const std::string& lines) { return ToGbk("[setting]\r\n" + lines); }
-
-// Every path below `folder` (relative, folders ending with "/").
-std::set<std::string> Tree(const std::string& folder) {
-  std::set<std::string> out;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    std::string rel = fs::relative(it->path(), folder).string();
-    if (it->is_directory() && !it->is_symlink()) rel += '/';
-    out.insert(rel);
-  }
-  return out;
-}
 
 // A program folder holding "Setting.ini" with the archive password; the globals point
 // at it and the title is the default.
@@ -111,7 +100,7 @@ TEST_F(StartupTest, AfterStartNeitherFileIsLeftAndTheWorkingFolderExists) {
                                                    "Other_3=a$b$c\r\nAreaCode=330\r\n")},
                         {"start.jpg", "JPEG bytes"}}));
   EXPECT_EQ(Start(), "JPEG bytes");
-  EXPECT_EQ(Tree(g_ProjectDir), (std::set<std::string>{"Temp/"}));
+  EXPECT_EQ(ListTree(g_ProjectDir), (std::set<std::string>{"Temp/"}));
   EXPECT_EQ(g_SetInfo->MakSide, 1);
   EXPECT_EQ(g_SetInfo->Other_1, "甲");
   EXPECT_EQ(g_SetInfo->Other_2, "乙");
@@ -182,7 +171,7 @@ TEST_F(StartupTest, AnUnreadableArchiveGivesTheDefaultsLeavesNothingAndLogsOnce)
     EXPECT_EQ(g_SetInfo->MakSide, 0);
     EXPECT_EQ(g_SetInfo->Other_1, "");
     EXPECT_EQ(ApplicationTitle(), "morvex");
-    EXPECT_EQ(Tree(g_ProjectDir), (std::set<std::string>{"Temp/"}));
+    EXPECT_EQ(ListTree(g_ProjectDir), (std::set<std::string>{"Temp/"}));
     const std::vector<std::string> log = LogLines();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].ends_with("  : " + UnreadableSetupArchiveLog(g_AppPath + "setinfo") + "\r"))
@@ -196,11 +185,11 @@ TEST_F(StartupTest, AnArchiveWithoutEntriesExtractsAndDeletesNothingThatWasNotTh
   WriteBytes(g_ProjectDir + "other.txt", "kept");
   WriteBytes(g_TempDir + "ATemp.dat", "kept");
   WriteArchive(Archive({}));
-  const std::set<std::string> before = Tree(g_ProjectDir);
+  const std::set<std::string> before = ListTree(g_ProjectDir);
   PrepareStartupFolders();
-  EXPECT_EQ(Tree(g_ProjectDir), before);
+  EXPECT_EQ(ListTree(g_ProjectDir), before);
   Start();
-  EXPECT_EQ(Tree(g_ProjectDir), before);
+  EXPECT_EQ(ListTree(g_ProjectDir), before);
   EXPECT_EQ(ReadBytes(g_ProjectDir + "other.txt"), "kept");
   EXPECT_EQ(g_SetInfo->MakSide, 0);
   EXPECT_TRUE(LogLines().empty());
@@ -222,7 +211,7 @@ TEST_F(StartupTest, EmptyProjectFolderKeepsOnlyTheFolder) {
   fs::create_symlink(app_ / "outside.txt", g_ProjectDir + "link");
   EmptyProjectFolder();
   EXPECT_TRUE(fs::is_directory(g_ProjectDir));
-  EXPECT_TRUE(Tree(g_ProjectDir).empty());
+  EXPECT_TRUE(ListTree(g_ProjectDir).empty());
   EXPECT_EQ(ReadBytes(app_ / "outside.txt"), "kept");
   // A missing folder is no failure.
   fs::remove_all(g_ProjectDir);
