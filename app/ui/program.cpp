@@ -9,9 +9,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/core/burn_controller.h"
 #include "app/core/single_instance.h"
 #include "app/core/startup.h"
 #include "app/ui/application.h"
+#include "app/ui/burn_dialog.h"
 #include "app/ui/fm_start.h"
 #include "app/ui/fonts.h"
 #include "app/ui/form1.h"
@@ -22,6 +24,7 @@
 #include "checks/cgs_keywords.h"
 #include "checks/check_engine.h"
 #include "data/ut_Global.h"
+#include "platform/disc/libburn_burner.h"
 #include "reports/engine/output.h"
 #include "reports/preview/preview_window.h"
 #include "reports/runtime/ut_reportfactory.h"
@@ -39,8 +42,10 @@ struct QtSide {
     rpt::InstallPrintUi(&printUi);
     rpt::InstallPreviewUi(&previewUi);
     rpt::InstallDesignerUi(&designerUi);
+    InstallBurnDialogRunner([this](BurnController& controller) { RunBurnDialog(controller, ui.Owner()); });
   }
   ~QtSide() {
+    InstallBurnDialogRunner({});
     rpt::InstallDesignerUi(nullptr);
     rpt::InstallPreviewUi(nullptr);
     rpt::InstallPrintUi(nullptr);
@@ -134,6 +139,7 @@ int RunProgram(int argc, char** argv, const std::string& appPath, const StartupO
   notify(StartupStep::kKeywordsReleased);
   StopCheckEngine();
   notify(StartupStep::kCheckEngineStopped);
+  disc::FinishDiscLibraries();
   // The application object and the user interfaces go last, as the program's end.
   qt.reset();
   return result;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "tools/screenshots/burn_windows.h"
 #include "tools/screenshots/designer_windows.h"
 #include "tools/screenshots/grid_windows.h"
 #include "tools/screenshots/main_windows.h"
@@ -35,6 +36,7 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"opened project", &MakeOpenedProjectWindow, false},
       WindowEntry{"project in the configuration mode", &MakeConfigModeProjectWindow, false},
       WindowEntry{"small dialogs", &MakeSmallDialogs},
+      WindowEntry{"burn dialog", &MakeBurnWindows},
       WindowEntry{"report designer", &MakeDesignerWindow},
       WindowEntry{"main window", &MakeMainWindow},
       WindowEntry{"main window with a project", &MakeMainWindowWithProject, false},
