@@ -34,7 +34,8 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
         expected.insert(side + std::string(project) + page + ".png");
     for (const char* page : {"CxTSfbfxjzgc", "CxTFDJ"})
       expected.insert(side + std::string("project-mode-") + page + ".png");
-    for (const char* dialog : {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr"})
+    for (const char* dialog :
+         {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr", "dialog-burn-cd"})
       expected.insert(side + std::string(dialog) + ".png");
     for (const char* designer : {"designer", "designer-preview", "designer-band", "designer-page-settings",
                                  "designer-report-settings", "designer-expression"})
@@ -43,7 +44,7 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
       expected.insert(side + std::string(main) + ".png");
     expected.insert(side + std::string("splash.png"));
   }
-  ASSERT_EQ(expected.size(), 106u);
+  ASSERT_EQ(expected.size(), 108u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

@@ -150,8 +150,11 @@ TEST_F(LibburnBurnerTest, AWriteToAFullDeviceEndsNotWell) {
   const WriteOutcome outcome = Burn(burner, "stdio:/dev/full", burn, "label");
   ASSERT_TRUE(outcome.started);
   EXPECT_FALSE(outcome.wroteWell);
-  EXPECT_FALSE(outcome.messages.empty());
-  for (const std::string& m : outcome.messages) std::cout << "message: " << m << "\n";
+  bool told = false;
+  for (const std::string& m : outcome.messages)
+    told = told || (m.find("Cannot write") != std::string::npos &&
+                    m.find("No space left on device") != std::string::npos);
+  EXPECT_TRUE(told) << ::testing::PrintToString(outcome.messages);
 }
 
 TEST_F(LibburnBurnerTest, AnUnknownRecorderCannotBeSelected) {

@@ -87,10 +87,11 @@ TEST_F(LibburnDialogTest, AWriteToAFullDeviceFails) {
   EXPECT_FALSE(BurnThrough("stdio:/dev/full", Package(), log));
   EXPECT_EQ(ui.Messages(), Strings{"无法写入文件！"});
   EXPECT_EQ(log.back(), "刻录失败.....");
+  // libburn's own words for the failed write(2), with the system's reason.
   bool libraryLine = false;
   for (const std::string& line : log)
-    libraryLine = libraryLine || (line.rfind("刻录进度>>>", 0) == 0 &&
-                                  line.find("rit") != std::string::npos);  // "write"/"Write"
+    libraryLine = libraryLine || (line.rfind("刻录进度>>>Cannot write desired amount", 0) == 0 &&
+                                  line.find("No space left on device") != std::string::npos);
   EXPECT_TRUE(libraryLine) << ::testing::PrintToString(log);
 }
 
