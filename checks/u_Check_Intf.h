@@ -63,6 +63,19 @@ inline constexpr std::string_view kFindingKeys[] = {
     "JBXX", "FLSZ", "GCHZ", "QTXM", "LXGZ", "JRG",  "JZBF", "JDBF",
     "JSBF", "LSBF", "ZYCL", "RCJHZ", "JGCL", "JGJX", "HNTSJPHB", "SGJXTB"};
 
+// The table each finding key stands for ("JZBF" the bill table "JZGC", "LXGZ" and "JRG"
+// both "LXXM"); "" for a key that is none of kFindingKeys.
+constexpr std::string_view FindingKeyTable(std::string_view key) {
+  constexpr std::string_view kTables[][2] = {
+      {"JZBF", "JZGC"}, {"JDBF", "JDGC"},  {"JSBF", "JSGC"}, {"LSBF", "CSXM"},
+      {"ZYCL", "ZYCL"}, {"JBXX", "JBXX"},  {"FLSZ", "FLSZ"}, {"GCHZ", "GCHZ"},
+      {"QTXM", "QTXM"}, {"LXGZ", "LXXM"},  {"JRG", "LXXM"},  {"RCJHZ", "CJHZ"},
+      {"JGCL", "JGCL"}, {"JGJX", "JGJX"},  {"HNTSJPHB", "PHB"}, {"SGJXTB", "JXTB"}};
+  for (const auto& [findingKey, table] : kTables)
+    if (findingKey == key) return table;
+  return {};
+}
+
 // The check manager's findings: a table key and a finding per entry, in the order
 // recorded. The list owns the findings.
 class TCheckResults {

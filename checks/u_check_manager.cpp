@@ -57,6 +57,12 @@ bool IsExpressionType(const std::string& checkType) {
 
 }  // namespace
 
+void ChooseCheckDir(int kind) {
+  if (kind != 0 && kind != 1) return;
+  const bool tenderSide = g_SetInfo != nullptr && g_SetInfo->MakSide != 0;
+  g_CheckDir = g_AppPath + (kind == 0 ? "Rule/" : "RuleSpecial/") + (tenderSide ? "招标/" : "投标/");
+}
+
 std::string CheckWorkFolder() { return g_AppPath + "我的工程/Temp/"; }
 
 TCheckManger::TCheckManger(TCheckFactory& factory, ICalculatorManager& calculators,
@@ -104,10 +110,7 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
   LetEventsRun();
   progress_ = progress;
   Report(0, 5, kInitText);
-  if (kind == 0 || kind == 1) {
-    const bool tenderSide = g_SetInfo != nullptr && g_SetInfo->MakSide != 0;
-    g_CheckDir = g_AppPath + (kind == 0 ? "Rule/" : "RuleSpecial/") + (tenderSide ? "招标/" : "投标/");
-  }
+  ChooseCheckDir(kind);
   StartStep(4);
   if (child != nullptr) child->StoreGridsToProject(progress_);
   // The previous copy's items take the new copy's rows (see below); it goes if the run

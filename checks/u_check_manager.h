@@ -65,6 +65,11 @@ class TCheckManger final : public TVNInterfacedObject<TCheckManger, ICheckManage
   TBackgroundClose closer_;  // drops the pages of unused spare copies
 };
 
+// Chooses the rule folder g_CheckDir of a check of `kind`: g_AppPath + "Rule/" (kind 0)
+// or "RuleSpecial/" (kind 1), then "招标/" on the tender side or "投标/" on the bid side.
+// Another kind leaves it unchanged.
+void ChooseCheckDir(int kind);
+
 // The working folder of the open project, g_AppPath + "我的工程/Temp/".
 std::string CheckWorkFolder();
 
