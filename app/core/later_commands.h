@@ -3,7 +3,9 @@
 // the check windows, the report list and the settings dialogs. The main controller runs
 // each command's own steps (the busy guard, the test for an open project and its message,
 // storing the grids, the progress window) and then calls these. Until an implementation
-// is installed, PendingCommands (pending_commands.h) stands in for all four.
+// is installed, PendingCommands (pending_commands.h) stands in for the hand-over
+// commands, the report list and the settings dialogs; the check windows are the main
+// window's own (app/ui/check_windows.h).
 #pragma once
 
 #include <string>

@@ -110,7 +110,7 @@ MainController::MainController(IMainView& view, MainSetup setup)
       pending_(std::make_unique<PendingCommands>(
           ui_, [this](std::string_view item) { return ItemCaption(item); })),
       handOver_(setup.handOver != nullptr ? *setup.handOver : *pending_),
-      checkWindows_(setup.checkWindows != nullptr ? *setup.checkWindows : *pending_),
+      checkWindows_(setup.checkWindows),
       reportDialogs_(setup.reportDialogs != nullptr ? *setup.reportDialogs : *pending_),
       settingsDialogs_(setup.settingsDialogs != nullptr ? *setup.settingsDialogs : *pending_),
       clock_(setup.clock ? std::move(setup.clock) : SteadyNow) {
@@ -404,7 +404,7 @@ void MainController::RunCheck(int kind) {
         ui_.ShowProgress("初始化相应配置...", 100, true);
         ui_.StepProgress(1);
         ui_.StepProgress(1);
-        checkWindows_.ShowCheckResult(*project, kind);
+        if (checkWindows_ != nullptr) checkWindows_->ShowCheckResult(*project, kind);
       },
       [&] { ui_.CloseProgress(); });
 }
@@ -416,7 +416,7 @@ void MainController::SetEvaluate() {
     return;
   }
   if (!StoreGrids(*project)) return;
-  checkWindows_.ShowSetEvaluate(project->DataBase(), *project);
+  if (checkWindows_ != nullptr) checkWindows_->ShowSetEvaluate(project->DataBase(), *project);
 }
 
 void MainController::ReportList() {

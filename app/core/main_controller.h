@@ -27,7 +27,8 @@ enum class MenuCommand;
 struct MenuItemState;
 
 // What a main controller is made with besides its view. Every pointer may be null: the
-// controller then uses its own PendingCommands, or the installed IUi, or a steady clock.
+// controller then uses its own PendingCommands, or the installed IUi, or a steady clock;
+// without check windows the check commands end after their own steps.
 struct MainSetup {
   IHandOverCommands* handOver = nullptr;
   ICheckWindows* checkWindows = nullptr;
@@ -166,7 +167,7 @@ class MainController {
   IUi& ui_;
   std::unique_ptr<PendingCommands> pending_;
   IHandOverCommands& handOver_;
-  ICheckWindows& checkWindows_;
+  ICheckWindows* checkWindows_;  // may be null
   IReportDialogs& reportDialogs_;
   ISettingsDialogs& settingsDialogs_;
   std::function<std::chrono::milliseconds()> clock_;

@@ -22,11 +22,6 @@ void PendingCommands::Burn(MainController&, std::string_view item) { Tell(item);
 void PendingCommands::ImportFile(MainController&) { Tell("TspImport"); }
 void PendingCommands::ExportTenderBill(MainController&) { Tell("TspExport"); }
 
-void PendingCommands::ShowCheckResult(ProjectController&, int kind) {
-  Tell(kind == 0 ? "TspCalCheck" : "TspCheck");
-}
-void PendingCommands::ShowSetEvaluate(TMXDataBase&, IChildD&) { Tell("TspSetPS"); }
-
 void PendingCommands::ShowReportList(IChildD&, TMXDataBase&, int) { Tell("TspReport"); }
 
 void PendingCommands::ShowMenuSet() { Tell("TbxMeunSet"); }

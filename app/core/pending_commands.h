@@ -18,7 +18,6 @@ std::string PendingCommandText(std::string_view caption);
 // Every operation shows PendingCommandText of the caption of its item (caption "提示")
 // and does nothing else; the dialogs give false (Cancel).
 class PendingCommands final : public IHandOverCommands,
-                              public ICheckWindows,
                               public IReportDialogs,
                               public ISettingsDialogs {
  public:
@@ -31,9 +30,6 @@ class PendingCommands final : public IHandOverCommands,
   void Burn(MainController& main, std::string_view item) override;
   void ImportFile(MainController& main) override;
   void ExportTenderBill(MainController& main) override;
-
-  void ShowCheckResult(ProjectController& project, int kind) override;
-  void ShowSetEvaluate(TMXDataBase& database, IChildD& child) override;
 
   void ShowReportList(IChildD& child, TMXDataBase& database, int generatedCount) override;
 

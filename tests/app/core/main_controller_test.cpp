@@ -813,7 +813,6 @@ TEST_F(MainTest, PendingCommandsShowTheirCurrentCaption) {
   const std::pair<const char*, const char*> cases[] = {
       {"TBXBS", "生成文件"},     {"TbxExport", "导出标书"},     {"TbxWrite", "刻录"},
       {"TspKL", "刻录"},         {"TspImport", "导入招标清单"}, {"TspExport", "导出招标清单"},
-      {"TspSetPS", "设置评审"},  {"TspCalCheck", "计算性检查"}, {"TspCheck", "规范性检查"},
       {"TspReport", "报表打印"}, {"TbxMeunSet", "菜单设置"},    {"TbxFrmSet", "插页设置"},
       {"TbxRowSet", "列设置"},
   };
