@@ -25,6 +25,7 @@ class FakeChild : public IChildD {
 
   // The names of the operations called, in order ("LocateRow JZBF 3" with arguments).
   const std::vector<std::string>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
   int CountOf(const std::string& name) const {
     int n = 0;
     for (const std::string& c : calls_) n += c == name || c.rfind(name + " ", 0) == 0;
