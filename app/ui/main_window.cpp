@@ -22,6 +22,7 @@
 #include "app/core/startup.h"
 #include "app/core/menu_model.h"
 #include "app/core/project_controller.h"
+#include "app/ui/check_windows.h"
 #include "app/ui/form1.h"
 #include "app/ui/frm_about_box.h"
 #include "app/ui/frm_prj_attr.h"
@@ -29,6 +30,7 @@
 #include "app/ui/picture_mdi_area.h"
 #include "app/ui/project_window.h"
 #include "data/ut_Global.h"
+#include "platform/ui/iui.h"
 
 namespace morvex {
 namespace {
@@ -82,6 +84,12 @@ TfrmMain::TfrmMain(MainSetup setup, QWidget* parent)
   setCentralWidget(area_);
   BuildMenus();
   BuildStatusBar();
+  if (setup.checkWindows == nullptr) {
+    checkWindows_ = std::make_unique<CheckWindows>(
+        *this, setup.ui != nullptr ? *setup.ui : CurrentUi(),
+        [this](std::string_view item) { return controller_->ItemCaption(item); });
+    setup.checkWindows = checkWindows_.get();
+  }
   controller_ = std::make_unique<MainController>(*this, std::move(setup));
   controller_->Create();
 }

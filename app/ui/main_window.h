@@ -21,6 +21,7 @@ class QToolBar;
 
 namespace morvex {
 
+class CheckWindows;
 class PictureMdiArea;
 class ProjectSubWindow;
 class TForm1;
@@ -37,7 +38,8 @@ class TfrmMain : public QMainWindow, public IMainView {
  public:
   // Loads the global settings first (LoadIniSettings), then builds the window and its
   // controller over `setup` and runs the controller's Create: the start profile, the
-  // background, the start file, the captions and the status panels.
+  // background, the start file, the captions and the status panels. Without check
+  // windows in `setup` the window's own CheckWindows serve the check commands.
   explicit TfrmMain(MainSetup setup = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
@@ -104,6 +106,7 @@ class TfrmMain : public QMainWindow, public IMainView {
   std::unique_ptr<TForm1> ownBidLetter_;  // made when no form was set
   bool firstShown_ = false;
   bool closeAgreed_ = false;
+  std::unique_ptr<CheckWindows> checkWindows_;  // made when `setup` gave none
   // Made last and freed first: it calls back into the window.
   // The keyword component of the window: it has no settings or operations.
   TCGSAvg CGSAvg1;

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include <QApplication>
+
 #include "platform/ui/iui.h"
 #include "reports/designer/design_request.h"
 #include "reports/designer/designer_window.h"
@@ -23,7 +25,8 @@ IDesignerUi& CurrentDesignerUi() {
 void RunDesigner(DesignRequest& request) {
   IDesignerUi& ui = CurrentDesignerUi();
   design::Document doc(request);
-  DesignerWindow window(doc, request);
+  // Parented to the active window, as the preview is.
+  DesignerWindow window(doc, request, QApplication::activeWindow());
   if (!request.loadError.empty())
     morvex::CurrentUi().ShowMessage(morvex::MsgKind::kInfo,
                                     request.loadError + "\n设计器以空白报表打开，保存之前原文件不会改动。", "提示");

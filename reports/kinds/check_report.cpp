@@ -2,6 +2,8 @@
 #include "reports/kinds/check_report.h"
 
 #include <filesystem>
+#include <memory>
+#include <system_error>
 
 #include "checks/u_CheckRW.h"
 #include "checks/u_Check_Intf.h"
@@ -129,6 +131,18 @@ void TCheckReport::PrintReport(int index, IChildD* child) {
 
 void TCheckReport::PrintToPdfPrinter(int index, IChildD* child) {
   if (LoadRules()) TReportBase::PrintToPdfPrinter(index, child);
+}
+
+void RunCheckReport(IChildD* child, TMXDataBase* data) {
+  const std::string templateFile = g_AppPath + "检查报表/" + "符合性检查报表.fr3";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(templateFile, error)) return;
+  const auto report = std::make_unique<TCheckReport>();
+  report->SetTemplate(templateFile, data);
+  if (g_ConfigMode)
+    report->DesignReport(child);
+  else
+    report->PreviewReport(child);
 }
 
 }  // namespace morvex

@@ -71,4 +71,10 @@ class TCheckReport : public TReportBase {
   CheckRuleSet rules_;
 };
 
+// The check report of the check result window's "预览": with the template g_AppPath +
+// "检查报表/符合性检查报表.fr3", a TCheckReport over `data` is previewed for `child`, or opened
+// in the report designer in the configuration mode; without the template nothing is shown.
+// Errors pass to the caller; the report is freed on every path.
+void RunCheckReport(IChildD* child, TMXDataBase* data);
+
 }  // namespace morvex

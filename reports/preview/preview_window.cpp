@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include <QApplication>
 #include <QPrintDialog>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -93,7 +94,9 @@ bool PreviewWindow::exportPdf() {
 
 void ShowPreview(Report& report) {
   report.prepare();
-  PreviewWindow window(report);
+  // Parented to the active window, so that the modal preview shows above a window that
+  // stays on top (the check result window) instead of under it.
+  PreviewWindow window(report, QApplication::activeWindow());
   CurrentPreviewUi().runModal(window);
 }
 

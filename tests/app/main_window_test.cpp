@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/core/menu_model.h"
+#include "app/core/pending_commands.h"
 #include "app/core/project_controller.h"
 #include "app/core/small_dialogs.h"
 #include "app/ui/grid_view.h"
@@ -71,6 +72,20 @@ class MainWindowTest : public testsupport::ProjectTest {
     return *item;
   }
   ProjectSubWindow* Project() { return Main().ProjectWindow(); }
+  // Makes the project "工程A" through the attributes dialog of the command "新建".
+  void NewProject() {
+    testsupport::WhenModal<QDialog> attributes([](QDialog* dialog) {
+      const std::pair<const char*, const char*> fields[] = {
+          {"edtName", "工程A"}, {"edtUnit", "水利局"},   {"edtPassword", "abc"},
+          {"edtRePass", "abc"}, {"edtLockPass", "lock"}, {"edtRepLockPass", "lock"}};
+      for (const auto& [field, text] : fields)
+        dialog->findChild<QLineEdit*>(field)->setText(QString::fromUtf8(text));
+      dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    Item("TbxNew").trigger();
+    ASSERT_TRUE(attributes.Seen());
+    ASSERT_NE(Project(), nullptr);
+  }
 
   std::unique_ptr<TfrmMain> main_;
 };
@@ -342,6 +357,16 @@ TEST_F(MainWindowTest, NewSaveCloseOpenExit) {
   ASSERT_TRUE(fs::is_directory(g_ProjectDir));
   EXPECT_TRUE(fs::is_empty(g_ProjectDir));
   EXPECT_TRUE(fs::is_regular_file(package));
+}
+
+// The check commands reach the window's own check windows: the evaluation-items dialog is
+// still the pending text under the entry's caption.
+TEST_F(MainWindowTest, CheckCommandsReachTheWindowsCheckWindows) {
+  ShowActive();
+  NewProject();
+  ui.ClearCalls();
+  Main().Controller().Run("TspSetPS");
+  EXPECT_EQ(Shown(), Strings{"提示|" + PendingCommandText(Item("TspSetPS").text().toStdString())});
 }
 
 }  // namespace

@@ -40,11 +40,13 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
     for (const char* designer : {"designer", "designer-preview", "designer-band", "designer-page-settings",
                                  "designer-report-settings", "designer-expression"})
       expected.insert(side + std::string(designer) + ".png");
+    for (const char* check : {"check-initial", "check-run", "check-run-info", "check-failed"})
+      expected.insert(side + std::string(check) + ".png");
     for (const char* main : {"main-initial", "main-project"})
       expected.insert(side + std::string(main) + ".png");
     expected.insert(side + std::string("splash.png"));
   }
-  ASSERT_EQ(expected.size(), 108u);
+  ASSERT_EQ(expected.size(), 116u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "tools/screenshots/burn_windows.h"
+#include "tools/screenshots/check_windows.h"
 #include "tools/screenshots/designer_windows.h"
 #include "tools/screenshots/grid_windows.h"
 #include "tools/screenshots/main_windows.h"
@@ -38,6 +39,8 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"small dialogs", &MakeSmallDialogs},
       WindowEntry{"burn dialog", &MakeBurnWindows},
       WindowEntry{"report designer", &MakeDesignerWindow},
+      WindowEntry{"check result window", &MakeCheckResultWindow},
+      WindowEntry{"check result window after runs", &MakeCheckResultRuns, false},
       WindowEntry{"main window", &MakeMainWindow},
       WindowEntry{"main window with a project", &MakeMainWindowWithProject, false},
       // Not walked: its two names are checked by the start-up test, and decoding its JPEG
