@@ -88,9 +88,20 @@ class CheckResultWindowTest : public testsupport::ProjectTest {
   void Click(const char* button) {
     QTest::mouseClick(&Child<QPushButton>(button), Qt::LeftButton);
   }
+  // Lets pending events run and frees what was closed, twice over (a window freed can close
+  // another).
   static void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  // A press and release, then the double click (QTest sends the double click alone).
+  static void DoubleClick(QTreeView& view, const QModelIndex& index) {
+    view.scrollTo(index);
+    const QPoint at = view.visualRect(index).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
   }
 
   TCheckEngine engine;
@@ -110,9 +121,11 @@ TEST_F(CheckResultWindowTest, FrameAndNames) {
   auto& pages = Child<QTabWidget>("cxPageControl1");
   EXPECT_EQ(pages.tabText(0), "检查类目");
   EXPECT_EQ(pages.tabText(1), "详细");
-  EXPECT_EQ(Child<QLabel>("img1").size(), QSize(240, 121));
+  EXPECT_EQ(Child<QLabel>("img1").maximumSize(), QSize(240, 121));
+  EXPECT_EQ(Child<QLabel>("imgLeft").maximumSize(), QSize(96, 96));
   EXPECT_FALSE(Child<QLabel>("img1").pixmap().isNull());
-  EXPECT_EQ(Child<QWidget>("pnltop").height(), 121);
+  EXPECT_EQ(Child<QWidget>("pnltop").maximumHeight(), 121);
+  EXPECT_EQ(Child<QWidget>("pnltop").minimumHeight(), 121);
   EXPECT_EQ(Child<QLabel>("lblResult").font().pixelSize(), 16);
   EXPECT_TRUE(Child<QLabel>("lblResult").font().bold());
   EXPECT_EQ(Child<QLabel>("lbl1").palette().color(QPalette::WindowText), QColor(128, 0, 128));
@@ -200,10 +213,11 @@ TEST_F(CheckResultWindowTest, ADoubleClickLocatesAndTheActionRepairs) {
   testsupport::PlantFindings("A", {{"JZBF", 3}});
   TfrmCheckResult& w = Window();
   Click("btn");
+  Settle();
   // A double-click on the result cell of "检查A" shows its findings.
   QTreeView& checks = w.CheckTree();
   const QModelIndex cell = checks.model()->index(0, CheckListItemModel::kResult, checks.model()->index(0, 0));
-  QTest::mouseDClick(checks.viewport(), Qt::LeftButton, {}, checks.visualRect(cell).center());
+  DoubleClick(checks, cell);
   EXPECT_EQ(Child<QTabWidget>("cxPageControl1").currentWidget()->objectName(), "cxtb_Info");
   EXPECT_EQ(Child<QComboBox>("cbb").currentText(), "检查A");
   Settle();
@@ -213,7 +227,7 @@ TEST_F(CheckResultWindowTest, ADoubleClickLocatesAndTheActionRepairs) {
   while (findings.model()->rowCount(index) > 0) index = findings.model()->index(0, 0, index);
   const QModelIndex code = index.siblingAtColumn(FindingsItemModel::kCode);
   child.ClearCalls();
-  QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, findings.visualRect(code).center());
+  DoubleClick(findings, code);
   EXPECT_EQ(child.Calls(), Strings{"LocateRow JZBF 3"});
 
   ASSERT_TRUE(w.RepairAction().isEnabled());
@@ -304,6 +318,38 @@ TEST_F(CheckResultWindowTest, TheWindowClosesWithItsProjectWindow) {
   Settle();
   EXPECT_EQ(CheckResultWindow(), nullptr);
   EXPECT_EQ(shown, nullptr);
+}
+
+// Every grade picture the window names is a 96 × 96 PNG with alpha in the resources and in
+// the built program folder, and not one plain colour; the compiled-in pictures decode at
+// their sizes.
+TEST_F(CheckResultWindowTest, PicturesExistAndDecode) {
+  Window();  // registers the compiled-in pictures
+  for (const char* name : {"chk_11.png", "chk_21.png", "chk_22.png", "chk_23.png", "chk_31.png",
+                           "chk_32.png", "chk_33.png"}) {
+    for (const std::string folder : {std::string(MORVEX_SOURCE_DIR) + "resources/工程资源/",
+                                     std::string(MORVEX_PROGRAM_DIR) + "工程资源/"}) {
+      SCOPED_TRACE(folder + name);
+      QImage image;
+      ASSERT_TRUE(image.load(QString::fromStdString(folder + name), "PNG"));
+      EXPECT_EQ(image.size(), QSize(96, 96));
+      EXPECT_TRUE(image.hasAlphaChannel());
+      bool varied = false;
+      for (int y = 0; y < image.height() && !varied; ++y)
+        for (int x = 0; x < image.width() && !varied; ++x) varied = image.pixel(x, y) != image.pixel(0, 0);
+      EXPECT_TRUE(varied);
+    }
+  }
+  const std::pair<const char*, QSize> compiled[] = {
+      {":/check/check_banner.png", {240, 121}}, {":/check/check_node0.png", {16, 16}},
+      {":/check/check_node1.png", {16, 16}},    {":/check/check_node2.png", {16, 16}},
+      {":/check/check_node3.png", {16, 16}}};
+  for (const auto& [path, size] : compiled) {
+    SCOPED_TRACE(path);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromUtf8(path)));
+    EXPECT_EQ(image.size(), size);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "app/core/pending_commands.h"
 #include "app/core/project_controller.h"
 #include "app/core/small_dialogs.h"
+#include "checks/check_engine.h"
+#include "app/ui/frm_check_result.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/picture_mdi_area.h"
@@ -359,14 +361,23 @@ TEST_F(MainWindowTest, NewSaveCloseOpenExit) {
   EXPECT_TRUE(fs::is_regular_file(package));
 }
 
-// The check commands reach the window's own check windows: the evaluation-items dialog is
-// still the pending text under the entry's caption.
+// The check commands reach the window's own check windows: the calculation check opens the
+// result window for the project window; the evaluation-items dialog is still the pending
+// text under the entry's caption.
 TEST_F(MainWindowTest, CheckCommandsReachTheWindowsCheckWindows) {
+  TCheckEngine engine;
+  engine.Install();
   ShowActive();
   NewProject();
   ui.ClearCalls();
+  Main().Controller().Run("TspCalCheck");
+  ASSERT_NE(CheckResultWindow(), nullptr);
+  EXPECT_EQ(CheckResultWindow()->Controller().Child(), &Project()->Project());
+  EXPECT_EQ(CheckResultWindow()->parentWidget(), &Main());
+  EXPECT_TRUE(Shown().empty());
   Main().Controller().Run("TspSetPS");
   EXPECT_EQ(Shown(), Strings{"提示|" + PendingCommandText(Item("TspSetPS").text().toStdString())});
+  delete CheckResultWindow();
 }
 
 }  // namespace

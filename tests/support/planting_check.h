@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvex {
@@ -15,6 +16,11 @@ namespace morvex::testsupport {
 
 // One finding to plant: the table key, the row number (from 1) and the texts.
 struct PlantedFinding {
+  PlantedFinding(std::string key, int row, std::string code = "", std::string name = "",
+                 std::string value = "", std::string calValue = "")
+      : key(std::move(key)), row(row), code(std::move(code)), name(std::move(name)),
+        value(std::move(value)), calValue(std::move(calValue)) {}
+
   std::string key;
   int row = 1;
   std::string code;
