@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,12 +33,11 @@ using morvex::testsupport::ShellQuote;
 
 std::string g_root;  // the benchmark's temporary folder
 std::map<std::string, std::vector<double>> g_rounds;  // seconds of each round, by name
-const std::string kLabel = "江河投标{0A1B2C3D-0000-4000-8000-000000000001}";
+// xorriso refuses a volume id of more than 32 bytes: both take the same short label.
+const std::string kLabel = "JHTB_0A1B2C3D";
 
-void Fail(const std::string& what) {
-  std::fprintf(stderr, "disc_bench: %s\n", what.c_str());
-  std::exit(1);
-}
+// Ends the run; main removes the temporary folder first.
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
 void FsyncFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -148,13 +148,19 @@ int main(int argc, char** argv) {
     }
   }
   int restArgc = static_cast<int>(rest.size());
-  morvex::testsupport::TempDir dir;
-  g_root = dir.path();
-  MakeBurnFolder(g_root + "burn/", mb);
-  benchmark::Initialize(&restArgc, rest.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintNote();
+  int result = 0;
+  try {
+    morvex::testsupport::TempDir dir;
+    g_root = dir.path();
+    MakeBurnFolder(g_root + "burn/", mb);
+    benchmark::Initialize(&restArgc, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintNote();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "disc_bench: %s\n", e.what());
+    result = 1;
+  }
   morvex::disc::FinishDiscLibraries();
-  return 0;
+  return result;
 }

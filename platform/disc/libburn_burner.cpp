@@ -50,9 +50,13 @@ bool InitialiseLibraries() {
   return g_initialised;
 }
 
-// The fifo between the image and the recorder: 2048 chunks of 2048 bytes (4 MiB).
+// The fifo between the image and the recorder: 2048 chunks of 2048 bytes (4 MiB). Its
+// thread refills it in steps of about 50 ms, so 4 MiB carry some 80 MB/s: more than any
+// recorder takes (BD 12x about 54 MB/s), a brake for an image file in the page cache,
+// which gets 16 MiB.
 constexpr int kFifoChunkSize = 2048;
 constexpr int kFifoChunks = 2048;
+constexpr int kImageFileFifoChunks = 8192;
 
 // How long an unready disc state is polled, and how often.
 constexpr auto kPollStep = std::chrono::milliseconds(100);
@@ -166,6 +170,9 @@ struct LibburnDiscBurner::State {
     burn_write_opts_set_simulate(opts, 0);
     // A pseudo-drive refuses to leave its "disc" open for a later session.
     burn_write_opts_set_multi(opts, (!settings.finalizeDisc && !IsPseudo()) ? 1 : 0);
+    // An image file is synced once, at the end, not every 16 MB (libburn's throttle for
+    // slow devices, which a file in the page cache does not need).
+    if (IsPseudo()) burn_write_opts_set_stdio_fsync(opts, 1);
     return opts;
   }
 
@@ -398,7 +405,8 @@ bool LibburnDiscBurner::BuildImage() {
   }
   s.imageBytes = s.image->get_size(s.image);
 
-  s.fifo = burn_fifo_source_new(s.image, kFifoChunkSize, kFifoChunks, 0);
+  s.fifo = burn_fifo_source_new(s.image, kFifoChunkSize,
+                                s.IsPseudo() ? kImageFileFifoChunks : kFifoChunks, 0);
   s.disc = burn_disc_create();
   s.session = burn_session_create();
   s.track = burn_track_create();

@@ -20,7 +20,6 @@ void MakeBurnWindows(const ShotContext& context, ShotSet& shots) {
   auto& window = shots.Keep(std::make_unique<testsupport::FakeChild>());
   window.bidderName = "江河建设公司";
   auto burner = std::make_unique<testsupport::FakeDiscBurner>();
-  burner->steps.clear();  // the write ends at the first tick
   auto& controller =
       shots.Keep(std::make_unique<BurnController>(nullptr, &window, std::move(burner), ui));
 
