@@ -121,7 +121,7 @@ TEST_F(BurnTest, TheFirstOfTwoRecordersIsShownSelectedAndWrittenTo) {
 TEST_F(BurnTest, ADeviceLayerThatCannotStartLeavesAnEmptyList) {
   configure = [](testsupport::FakeDiscBurner& b) { b.initializes = false; };
   Shown();
-  EXPECT_EQ(ui.Messages(), Strings{"刻录机初始化失败！"});
+  ASSERT_EQ(ui.Messages(), Strings{"刻录机初始化失败！"});
   EXPECT_EQ(ui.CallsOf(ScriptedUi::Call::kMessage)[0].caption, "提示");
   EXPECT_TRUE(Dialog().State().recorders.empty());
   EXPECT_EQ(Dialog().State().log.front(), "未发现刻录机，请确认光驱已连接，且当前用户有使用光驱的权限（cdrom组）。");
@@ -308,7 +308,7 @@ TEST_F(BurnTest, AFailedWriteSaysSoAndStillRunsTheEndSteps) {
     dialog.FormShow();
     dialog.BurnClicked();
     while (dialog.Writing()) dialog.OnTimer();
-    EXPECT_EQ(ui.Messages(), Strings{"无法写入文件！"});
+    ASSERT_EQ(ui.Messages(), Strings{"无法写入文件！"});
     EXPECT_EQ(ui.CallsOf(ScriptedUi::Call::kMessage)[0].msgKind, MsgKind::kWarning);
     EXPECT_EQ(dialog.State().cancelCaption, "关闭");
     EXPECT_EQ(dialog.State().log.back(), "刻录失败.....");
