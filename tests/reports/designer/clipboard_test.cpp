@@ -7,22 +7,14 @@
 #include "reports/designer/commands.h"
 #include "reports/engine/template_xml.h"
 #include "tests/reports/designer/design_fixtures.h"
-#include "tests/reports/gui_env.h"
 
 namespace rpt::design {
 namespace {
 
-using test::kJbxx;
-using test::Named;
-using test::Shipped;
-using test::WithContent;
+using namespace test;
 
-const BandPath kOverlay{0, {0}}, kHeader{0, {1}}, kMaster{0, {2}}, kFooter{0, {3}};
-
-class Clipboard : public ::testing::Test {
+class Clipboard : public OverJbxx {
  protected:
-  void SetUp() override { rpt::test::EnsureGui(); }
-  const TemplateModel start_ = Shipped(kJbxx);
   const ObjectPath code_ = WithContent(start_, "表2-01"), seq_ = WithContent(start_, "序号");
 };
 

@@ -8,24 +8,13 @@
 #include "reports/designer/commands.h"
 #include "reports/engine/template_xml.h"
 #include "tests/reports/designer/design_fixtures.h"
-#include "tests/reports/gui_env.h"
 
 namespace rpt::design {
 namespace {
 
-using test::kJbxx;
-using test::Named;
-using test::Shipped;
-using test::WithContent;
+using namespace test;
 
-// The bands of "表2-01": overlay, pageHeader, masterData "Master", pageFooter.
-const BandPath kOverlay{0, {0}}, kHeader{0, {1}}, kMaster{0, {2}}, kFooter{0, {3}};
-
-class Commands : public ::testing::Test {
- protected:
-  void SetUp() override { rpt::test::EnsureGui(); }
-  const TemplateModel start_ = Shipped(kJbxx);
-};
+using Commands = OverJbxx;
 
 TextObject NewText(const std::string& name, RectMM rect) {
   TextObject t;

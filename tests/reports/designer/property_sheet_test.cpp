@@ -6,17 +6,11 @@
 #include "reports/designer/property_sheet.h"
 #include "reports/engine/template_xml.h"
 #include "tests/reports/designer/design_fixtures.h"
-#include "tests/reports/gui_env.h"
 
 namespace rpt::design {
 namespace {
 
-using test::kJbxx;
-using test::Named;
-using test::Shipped;
-using test::WithContent;
-
-const BandPath kOverlay{0, {0}}, kHeader{0, {1}}, kMaster{0, {2}}, kFooter{0, {3}};
+using namespace test;
 
 std::vector<std::string> Labels(const std::vector<PropertyRow>& rows) {
   std::vector<std::string> out;
@@ -30,10 +24,10 @@ const PropertyRow* Row(const std::vector<PropertyRow>& rows, const std::string& 
   return nullptr;
 }
 
-class PropertySheet : public ::testing::Test {
+class PropertySheet : public OverJbxx {
  protected:
   void SetUp() override {
-    rpt::test::EnsureGui();
+    OverJbxx::SetUp();
     // A detail band under the master, with a rich text in the footer.
     Band detail;
     detail.kind = BandKind::kDetailData;
@@ -45,7 +39,6 @@ class PropertySheet : public ::testing::Test {
     rich.rect = {0, 0, 100, 20};
     start_.pages[0].bands[3].objects.push_back(rich);
   }
-  TemplateModel start_ = Shipped(kJbxx);
 };
 
 TEST_F(PropertySheet, EachKindShowsItsRowsAndSeveralObjectsTheRowsTheyShare) {

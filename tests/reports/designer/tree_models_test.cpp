@@ -12,19 +12,13 @@
 #include "reports/designer/tree_models.h"
 #include "reports/engine/template_xml.h"
 #include "tests/reports/designer/design_fixtures.h"
-#include "tests/reports/gui_env.h"
 
 namespace rpt::design {
 namespace {
 
-// The bands of "表2-01": overlay, pageHeader, masterData "Master", pageFooter.
-const BandPath kOverlay{0, {0}}, kHeader{0, {1}}, kMaster{0, {2}}, kFooter{0, {3}};
+using namespace test;
 
-class TreeModels : public ::testing::Test {
- protected:
-  void SetUp() override { rpt::test::EnsureGui(); }
-  const TemplateModel start_ = test::Shipped(test::kJbxx);
-};
+using TreeModels = OverJbxx;
 
 TEST_F(TreeModels, OutlineItemsStandForTheirPathsAndFollowTheDocument) {
   Document d(start_, "t.fr3", true, false);
