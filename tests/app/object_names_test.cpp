@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <map>
@@ -105,6 +106,29 @@ TEST_F(ObjectNamesTest, WindowsHoldTheGoldenNames) {
   for (const Named& n : golden)
     EXPECT_EQ(count[n], 1) << n.second << " under " << n.first;
   EXPECT_EQ(walked, golden);
+}
+
+// The designer's picture shows the selected text's properties: the panel's refresh,
+// put off to the next turn of the event loop, ran before the window was rendered.
+TEST_F(ObjectNamesTest, TheDesignersPictureShowsTheSelectedTextsProperties) {
+  for (const screenshots::WindowEntry& entry : screenshots::Windows()) {
+    if (entry.name != "report designer") continue;
+    screenshots::ShotSet shots;
+    entry.make({MORVEX_PROGRAM_DIR, dir_.path(), true}, shots);
+    for (const screenshots::ShotSet::Shot& shot : shots.Shots()) {
+      if (shot.name != "designer") continue;
+      EXPECT_FALSE(screenshots::Picture(shot).isNull());
+      const auto* panel = shot.window->findChild<QWidget*>("tvProperties");
+      ASSERT_NE(panel, nullptr);
+      const auto* rows = panel->findChild<QTreeWidget*>();
+      ASSERT_NE(rows, nullptr);
+      ASSERT_EQ(rows->topLevelItemCount(), 20) << "the rows of a text";
+      EXPECT_EQ(rows->topLevelItem(0)->text(0), "名称");
+      EXPECT_EQ(rows->topLevelItem(19)->text(0), "内容");
+      return;
+    }
+  }
+  FAIL() << "no designer picture";
 }
 
 }  // namespace

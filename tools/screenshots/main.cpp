@@ -9,7 +9,6 @@
 // status 0 on success, 1 on an error (reported on standard error), 2 on a wrong command
 // line.
 #include <QApplication>
-#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,10 +57,8 @@ void RenderSide(const std::string& out, const std::string& workDir, bool tenderS
     ShotSet shots;
     entry.make(context, shots);
     for (const ShotSet::Shot& shot : shots.Shots()) {
-      if (shot.prepare) shot.prepare();
-      shot.window->ensurePolished();
       const std::string file = out + side + shot.name + ".png";
-      if (!shot.window->grab().save(QString::fromStdString(file), "PNG"))
+      if (!morvex::screenshots::Picture(shot).save(QString::fromStdString(file), "PNG"))
         throw std::runtime_error("cannot write " + file);
       std::printf("%s\n", file.c_str());
     }

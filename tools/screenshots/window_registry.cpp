@@ -3,6 +3,9 @@
 
 #include <array>
 
+#include <QApplication>
+#include <QPixmap>
+
 #include "tools/screenshots/burn_windows.h"
 #include "tools/screenshots/check_windows.h"
 #include "tools/screenshots/designer_windows.h"
@@ -28,6 +31,13 @@ std::vector<QWidget*> ShotSet::Windows() const {
   std::vector<QWidget*> windows;
   for (const auto& window : windows_) windows.push_back(window.get());
   return windows;
+}
+
+QImage Picture(const ShotSet::Shot& shot) {
+  if (shot.prepare) shot.prepare();
+  shot.window->ensurePolished();
+  QApplication::processEvents();
+  return shot.window->grab().toImage();
 }
 
 std::span<const WindowEntry> Windows() {

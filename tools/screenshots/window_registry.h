@@ -7,6 +7,7 @@
 // "tender-<name>.png" and "bid-<name>.png", and the object-name test walks it.
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QWidget>
 
@@ -86,5 +87,10 @@ struct WindowEntry {
 
 // Every kind of window, in the order they are rendered and walked.
 std::span<const WindowEntry> Windows();
+
+// The picture of `shot`: its window set up (`prepare`), polished and, after the events
+// it put off to the next turn of the event loop (a property panel's refresh after a
+// selection), rendered at its current size.
+QImage Picture(const ShotSet::Shot& shot);
 
 }  // namespace morvex::screenshots
