@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -247,6 +248,11 @@ void DesignerWindow::buildLayout() {
   dataTree_->setHeaderHidden(true);
   outline_ = new design::OutlineItemModel(doc_, reportTree_);
   reportTree_->setModel(outline_);
+  // Objects sit three levels deep: a narrow indentation, and the column as wide as its
+  // longest text (scrolled sideways) so that no text is cut short.
+  reportTree_->setIndentation(12);
+  reportTree_->header()->setStretchLastSection(false);
+  reportTree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   reportTree_->setDragEnabled(true);
   reportTree_->setAcceptDrops(true);
   reportTree_->setDropIndicatorShown(true);
@@ -411,11 +417,17 @@ void DesignerWindow::showSelectionInOutline() {
   syncingOutline_ = true;
   if (index.isValid()) {
     reportTree_->setCurrentIndex(index);
-    reportTree_->scrollTo(index);
+    // Before the window shows, the tree has no size to scroll by: showEvent scrolls.
+    if (reportTree_->isVisible()) reportTree_->scrollTo(index);
   } else {
     reportTree_->selectionModel()->clearSelection();
   }
   syncingOutline_ = false;
+}
+
+void DesignerWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (reportTree_->currentIndex().isValid()) reportTree_->scrollTo(reportTree_->currentIndex());
 }
 
 void DesignerWindow::syncPageTabs() {

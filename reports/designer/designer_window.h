@@ -64,6 +64,10 @@ class DesignerWindow : public QDialog {
   // unless the save fails, No closes, Cancel stays.
   void reject() override;
 
+ protected:
+  // Scrolls the outline to the selection made before the window showed.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void buildActions();
   void buildLayout();
