@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <QTextDocument>
+
 #include "data/ut_Global.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/text/gbk.h"
@@ -15,6 +17,7 @@
 #include "reports/designer/commands.h"
 #include "reports/designer/data_catalog.h"
 #include "reports/designer/document.h"
+#include "reports/designer/expression_edit.h"
 #include "reports/engine/template_xml.h"
 #include "reports/kinds/check_report.h"
 #include "reports/preview/preview_pane.h"
@@ -24,6 +27,7 @@
 #include "tests/reports/designer/designer_run_fixture.h"
 #include "tests/reports/kinds/fixture_project.h"
 #include "tests/reports/kinds/template_fixture.h"
+#include "tests/reports/report_fixtures.h"
 #include "tests/reports/runtime_fakes.h"
 #include "tests/support/files.h"
 
@@ -336,6 +340,148 @@ TEST_F(DesignerSeam, EveryShippedTemplateSavedUneditedKeepsItsBytes) {
     EXPECT_EQ(ReadBytes(t.path), bytes);
   }
   EXPECT_TRUE(ui_->Messages().empty());
+}
+
+// The names of a catalog node's children.
+std::vector<std::string> Texts(const rpt::design::CatalogNode& node) {
+  std::vector<std::string> out;
+  for (const rpt::design::CatalogNode& c : node.children) out.push_back(c.text);
+  return out;
+}
+
+// A bill kind's design run over the fixture project: the data tree holds the bound sets
+// in the report's order with their fields, the project's variables (with "ReSetReport"
+// when the working Config.ini has NeedTbh=1), and its entries insert and check against
+// the run's bindings.
+TEST_F(DesignerSeam, ABillDesignRunOffersItsDataSetsVariablesAndChecks) {
+  const std::string path = g_AppPath + "投标报表/表2-11 工程量清单单价组织表.fr3";
+  const std::string config = g_TempDir + "Config.ini";
+  struct Case {
+    const char* config;  // the working Config.ini, none when null
+    std::vector<std::string> variables;
+  } cases[] = {
+      {nullptr, {"JBXX_GCSX_GCMC", "JBXX_TB_TBR"}},
+      {"[Other]\r\nNeedTbh=0\r\n", {"JBXX_GCSX_GCMC", "JBXX_TB_TBR"}},
+      {"[Other]\r\nNeedTbh=1\r\nSetReportTbh=3\r\n", {"ReSetReport", "JBXX_GCSX_GCMC", "JBXX_TB_TBR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config ? c.config : "no Config.ini");
+    std::error_code ignored;
+    fs::remove(config, ignored);
+    if (c.config) WriteBytes(config, c.config);
+    designer_.runs = 0;
+    Design(path, "GCLQD", [&](DesignerWindow& w) {
+      const rpt::Report& run = w.request().report;
+      const std::vector<rpt::design::CatalogNode> tree = rpt::design::BuildCatalog(run);
+      ASSERT_EQ(tree.size(), 5u);
+      std::vector<std::string> bound;
+      for (const auto& [name, set] : run.dataSets()) bound.push_back(name);
+      EXPECT_EQ(Texts(tree[0]), bound);
+      std::vector<std::string> sorted = bound;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, (std::vector<std::string>{"Dataset", "frxDatasetDehl", "frxDatasetDeqf"}));
+      const rpt::design::CatalogNode* dehl = nullptr;
+      for (std::size_t i = 0; i < tree[0].children.size() && i < bound.size(); ++i) {
+        const rpt::design::CatalogNode& set = tree[0].children[i];
+        std::vector<std::string> fields;
+        for (const rpt::FieldDef& f : run.dataSets()[i].second->fields()) fields.push_back(f.name);
+        EXPECT_EQ(Texts(set), fields) << set.text;
+        if (set.text == "frxDatasetDehl") dehl = &set;
+      }
+      EXPECT_EQ(Texts(tree[1]), c.variables);
+
+      // Inserts: a field in a content, Page in a filter.
+      ASSERT_NE(dehl, nullptr);
+      const auto material = std::find_if(dehl->children.begin(), dehl->children.end(),
+                                         [](const rpt::design::CatalogNode& f) { return f.text == "材料名称"; });
+      ASSERT_NE(material, dehl->children.end());
+      const rpt::design::ObjectPath text = rpt::design::PageObjects(w.document().model(), 0).at(1);
+      ASSERT_TRUE(std::holds_alternative<rpt::TextObject>(*rpt::design::FindObject(w.document().model(), text)));
+      EXPECT_EQ(rpt::design::InsertAt(rpt::design::ExpressionTarget::Content(text), "", 0, *material),
+                "[frxDatasetDehl.\"材料名称\"]");
+      ASSERT_EQ(Texts(tree[3]).at(0), "Page");
+      EXPECT_EQ(rpt::design::InsertAt(rpt::design::ExpressionTarget::Filter(text.band), "", 0, tree[3].children[0]),
+                "Page");
+
+      // "检查" against the run's functions and data sets.
+      const rpt::TemplateModel& model = w.document().model();
+      EXPECT_EQ(rpt::design::CheckExpression(run, model, rpt::design::ExpressionTarget::Content(text),
+                                             "[RoundTo(Dataset.\"数量\", -3)]"),
+                "表达式正确。");
+      const std::string wrong = rpt::design::CheckExpression(run, model, rpt::design::ExpressionTarget::Content(text),
+                                                             "[Dataset.\"无\"]");
+      EXPECT_EQ(wrong.rfind("报表对象[", 0), 0u) << wrong;
+      EXPECT_NE(wrong.find("中的名称[Dataset.\"无\"]不存在！"), std::string::npos) << wrong;
+      w.reject();
+    });
+    EXPECT_EQ(designer_.runs, 1);
+  }
+}
+
+// The notes template's design run with "Rich1" as a rich text and as a text: the
+// preview of the edited template shows the project's notes, and the saved file keeps
+// the template's own "Rich1".
+TEST_F(DesignerSeam, TheNotesShowInThePreviewAndAreNeverSaved) {
+  const std::string path = g_AppPath + "投标报表/表2-1-2 总说明.fr3";
+  child_.bidRtf = "{\\rtf1\\ansi Bid notes in rich text}";
+  const rpt::TemplateModel shipped = rpt::ParseTemplate(ReadBytes(path), path);
+  rpt::TemplateModel asText = shipped;
+  rpt::ReportObject* rich = nullptr;
+  for (const rpt::design::ObjectPath& p : rpt::design::PageObjects(asText, 0))
+    if (rpt::design::ObjectName(*rpt::design::FindObject(asText, p)) == "Rich1") rich = rpt::design::FindObject(asText, p);
+  ASSERT_NE(rich, nullptr);
+  rpt::TextObject text;
+  text.name = "Rich1";
+  text.rect = rpt::design::ObjectRect(*rich);
+  text.font = asText.defaultFont;
+  text.content = "模板自己的说明";
+  *rich = text;
+  struct Case {
+    const char* what;
+    rpt::TemplateModel model;
+    std::string shown;  // what the preview shows of the notes
+  } cases[] = {
+      {"a rich text", shipped, "Bid notes in rich text"},
+      {"a text", asText, "填表须知正文"},
+  };
+  auto rich1 = [](const rpt::TemplateModel& m) -> const rpt::ReportObject* {
+    for (const rpt::design::ObjectPath& p : rpt::design::PageObjects(m, 0))
+      if (rpt::design::ObjectName(*rpt::design::FindObject(m, p)) == "Rich1") return rpt::design::FindObject(m, p);
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, rpt::SerializeTemplate(c.model));
+    Design(path, "JBXXEX", [&](DesignerWindow& w) {
+      rpt::design::Document& doc = w.document();
+      EXPECT_EQ(doc.model(), c.model) << "the template as read, not as the run filled it";
+      // An edit, then the preview of the edited template.
+      const rpt::design::ObjectPath first = rpt::design::PageObjects(doc.model(), 0).at(1);
+      ASSERT_EQ(rpt::design::MoveObjects(doc, {first}, 1, 0), "");
+      w.showPreviewTab();
+      const rpt::Report* shown = w.previewPane().report();
+      ASSERT_NE(shown, nullptr);
+      ASSERT_NE(shown, &w.request().report);
+      const rpt::ReportObject* notes = rich1(shown->model());
+      ASSERT_NE(notes, nullptr);
+      if (const auto* r = std::get_if<rpt::RichTextObject>(notes)) {
+        ASSERT_TRUE(r->document);
+        EXPECT_NE(r->document->toPlainText().toStdString().find(c.shown), std::string::npos);
+      } else {
+        EXPECT_EQ(std::get<rpt::TextObject>(*notes).content, c.shown + "\r\n");
+        std::string pages;
+        for (const rpt::PreparedPage& page : shown->prepared().pages) pages += rpt::test::Joined(page);
+        EXPECT_NE(pages.find(c.shown), std::string::npos) << pages;
+      }
+      ASSERT_TRUE(w.save());
+      w.reject();
+    });
+    const rpt::TemplateModel saved = rpt::ParseTemplate(ReadBytes(path), path);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.find(c.shown), std::string::npos) << "no notes in the saved file";
+    ASSERT_NE(rich1(saved), nullptr);
+    EXPECT_TRUE(*rich1(saved) == *rich1(c.model)) << bytes;
+  }
 }
 
 }  // namespace
