@@ -43,6 +43,13 @@ const char* const kSecondLine = "\n设计器以空白报表打开，保存之前
 
 using DesignerSeam = DesignerRun;
 
+// The names of a catalog node's children.
+std::vector<std::string> Texts(const rpt::design::CatalogNode& node) {
+  std::vector<std::string> out;
+  for (const rpt::design::CatalogNode& c : node.children) out.push_back(c.text);
+  return out;
+}
+
 TEST_F(DesignerSeam, TheConfigurationModeOpensTheDesignerForEveryModeAndNothingElse) {
   const std::string jbxx = g_AppPath + kJbxx;
   print_.file = dir_.path() + "printed.pdf";
@@ -78,7 +85,9 @@ TEST_F(DesignerSeam, ABasicInformationDesignRunShowsThePreviewsPages) {
 }
 
 // The check report keeps its rule check first and then opens the designer, whose data
-// tree offers the findings.
+// tree offers the findings' fields: through its own design run, and through
+// RunCheckReport (the check result window's "预览"), which in the configuration mode
+// opens the designer and outside it the preview.
 TEST_F(DesignerSeam, TheCheckReportsDesignRunOffersItsFindings) {
   for (const char* folder : {"Rule", "RuleSpecial"})
     fs::copy(std::string(MORVEX_FIXTURES_DIR) + "rules/" + folder, g_AppPath + folder, fs::copy_options::recursive);
@@ -94,18 +103,40 @@ TEST_F(DesignerSeam, TheCheckReportsDesignRunOffersItsFindings) {
     ASSERT_EQ(tree[0].children.size(), 1u);
     const rpt::design::CatalogNode& set = tree[0].children[0];
     EXPECT_EQ(set.text, "Dataset");
-    std::vector<std::string> fields;
-    for (const rpt::design::CatalogNode& f : set.children) fields.push_back(f.text);
-    EXPECT_EQ(fields, (std::vector<std::string>{"项目名称", "检查描述", "行号", "编码", "名称", "填报值", "计算值"}));
+    EXPECT_EQ(Texts(set), (std::vector<std::string>{"项目名称", "检查描述", "行号", "编码", "名称", "填报值", "计算值"}));
     EXPECT_GT(w.previewPane().pageCount(), 0);
+    EXPECT_EQ(w.document().path(), path);
     w.reject();
   };
-  TCheckReport report;
-  report.Findings = &findings;
-  report.SetTemplate(path, db_.get());
-  report.DesignReport(&child_);
-  EXPECT_EQ(designer_.runs, 1);
-  EXPECT_EQ(ReadBytes(path), before);
+  struct Route {
+    const char* what;
+    std::function<void()> run;
+  } routes[] = {
+      {"its design run",
+       [&] {
+         TCheckReport report;
+         report.Findings = &findings;
+         report.SetTemplate(path, db_.get());
+         report.DesignReport(&child_);
+       }},
+      {"RunCheckReport in the configuration mode",
+       [&] {
+         g_ConfigMode = true;
+         RunCheckReport(&child_, db_.get());
+         g_ConfigMode = false;
+       }},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.what);
+    designer_.runs = 0;
+    route.run();
+    EXPECT_EQ(designer_.runs, 1);
+    EXPECT_EQ(preview_.runs, 0);
+    EXPECT_EQ(ReadBytes(path), before);
+  }
+  RunCheckReport(&child_, db_.get());
+  EXPECT_EQ(designer_.runs, 1) << "outside the mode nothing opens it";
+  EXPECT_EQ(preview_.runs, 1);
 }
 
 // A key whose template does not exist yet: the designer opens the empty template and
@@ -340,13 +371,6 @@ TEST_F(DesignerSeam, EveryShippedTemplateSavedUneditedKeepsItsBytes) {
     EXPECT_EQ(ReadBytes(t.path), bytes);
   }
   EXPECT_TRUE(ui_->Messages().empty());
-}
-
-// The names of a catalog node's children.
-std::vector<std::string> Texts(const rpt::design::CatalogNode& node) {
-  std::vector<std::string> out;
-  for (const rpt::design::CatalogNode& c : node.children) out.push_back(c.text);
-  return out;
 }
 
 // A bill kind's design run over the fixture project: the data tree holds the bound sets
