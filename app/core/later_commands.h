@@ -2,10 +2,11 @@
 // hand-over commands (bid-file generation, export, burning, import, tender-bill export),
 // the check windows, the report list and the settings dialogs. The main controller runs
 // each command's own steps (the busy guard, the test for an open project and its message,
-// storing the grids, the progress window) and then calls these. Until an implementation
-// is installed, PendingCommands (pending_commands.h) stands in for the hand-over
-// commands, the report list and the settings dialogs; the check windows are the main
-// window's own (app/ui/check_windows.h).
+// storing the grids, the progress window) and then calls these. HandOverCommands
+// (handover_commands.h) carries out the hand-over commands and the check windows are the
+// main window's own (app/ui/check_windows.h); until their implementations are installed,
+// PendingCommands (pending_commands.h) stands in for the report list and the settings
+// dialogs.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/core/config_mode.h"
+#include "app/core/handover_commands.h"
 #include "app/core/menu_model.h"
 #include "app/core/menu_profile.h"
 #include "app/core/path_guard.h"
@@ -109,11 +110,13 @@ MainController::MainController(IMainView& view, MainSetup setup)
       ui_(setup.ui != nullptr ? *setup.ui : CurrentUi()),
       pending_(std::make_unique<PendingCommands>(
           ui_, [this](std::string_view item) { return ItemCaption(item); })),
-      handOver_(setup.handOver != nullptr ? *setup.handOver : *pending_),
+      ownHandOver_(setup.handOver != nullptr ? nullptr : std::make_unique<HandOverCommands>()),
+      handOver_(setup.handOver != nullptr ? *setup.handOver : *ownHandOver_),
       checkWindows_(setup.checkWindows),
       reportDialogs_(setup.reportDialogs != nullptr ? *setup.reportDialogs : *pending_),
       settingsDialogs_(setup.settingsDialogs != nullptr ? *setup.settingsDialogs : *pending_),
-      clock_(setup.clock ? std::move(setup.clock) : SteadyNow) {
+      clock_(setup.clock ? std::move(setup.clock) : SteadyNow),
+      machineInfo_(setup.machineInfo) {
   for (const MenuEntry* entry : ProfileEntries()) {
     MenuItemState state;
     state.caption = std::string(entry->caption);
@@ -270,6 +273,7 @@ ProjectController* MainController::OpenWindow(const std::string& dataFile) {
   setup.attributes = g_PrjAttri.get();
   setup.dataFile = dataFile;
   setup.menuCallback = [this](int state, MenuSide side) { ApplyMenuProfile(state, side); };
+  setup.machineInfo = machineInfo_;
   try {
     return view_.OpenProjectWindow(setup);
   } catch (const Error& e) {

@@ -21,14 +21,18 @@
 
 namespace morvex {
 
+class HandOverCommands;
+class IMachineInfoSource;
 class PendingCommands;
 class ProjectController;
 enum class MenuCommand;
 struct MenuItemState;
 
 // What a main controller is made with besides its view. Every pointer may be null: the
-// controller then uses its own PendingCommands, or the installed IUi, or a steady clock;
-// without check windows the check commands end after their own steps.
+// controller then uses its own HandOverCommands (burning through ShowBurnCD), its own
+// PendingCommands for the report list and the settings dialogs, the installed IUi, a steady
+// clock, or this computer's machine identifiers; without check windows the check commands
+// end after their own steps.
 struct MainSetup {
   IHandOverCommands* handOver = nullptr;
   ICheckWindows* checkWindows = nullptr;
@@ -38,6 +42,9 @@ struct MainSetup {
   IUi* ui = nullptr;
   // The time a save measures, in milliseconds from any fixed point.
   std::function<std::chrono::milliseconds()> clock;
+  // Where the project windows' bid-side saves read the machine identifiers
+  // (ProjectSetup::machineInfo). Not owned.
+  const IMachineInfoSource* machineInfo = nullptr;
 };
 
 class MainController {
@@ -166,11 +173,13 @@ class MainController {
   IMainView& view_;
   IUi& ui_;
   std::unique_ptr<PendingCommands> pending_;
+  std::unique_ptr<HandOverCommands> ownHandOver_;
   IHandOverCommands& handOver_;
   ICheckWindows* checkWindows_;  // may be null
   IReportDialogs& reportDialogs_;
   ISettingsDialogs& settingsDialogs_;
   std::function<std::chrono::milliseconds()> clock_;
+  const IMachineInfoSource* machineInfo_;
   // The state of each entry of ProfileEntries() (menu_profile.h), in that order, as the
   // last menu message left it.
   std::vector<MenuItemState> menu_;

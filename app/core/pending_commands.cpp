@@ -16,12 +16,6 @@ void PendingCommands::Tell(std::string_view item) {
   ui_.ShowMessage(MsgKind::kInfo, PendingCommandText(caption_(item)), "提示");
 }
 
-void PendingCommands::GenerateBidFile(MainController&) { Tell("TBXBS"); }
-void PendingCommands::ExportBidFile(MainController&) { Tell("TbxExport"); }
-void PendingCommands::Burn(MainController&, std::string_view item) { Tell(item); }
-void PendingCommands::ImportFile(MainController&) { Tell("TspImport"); }
-void PendingCommands::ExportTenderBill(MainController&) { Tell("TspExport"); }
-
 void PendingCommands::ShowReportList(IChildD&, TMXDataBase&, int) { Tell("TspReport"); }
 
 void PendingCommands::ShowMenuSet() { Tell("TbxMeunSet"); }

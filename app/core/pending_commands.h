@@ -17,19 +17,11 @@ std::string PendingCommandText(std::string_view caption);
 
 // Every operation shows PendingCommandText of the caption of its item (caption "提示")
 // and does nothing else; the dialogs give false (Cancel).
-class PendingCommands final : public IHandOverCommands,
-                              public IReportDialogs,
-                              public ISettingsDialogs {
+class PendingCommands final : public IReportDialogs, public ISettingsDialogs {
  public:
   // `caption` gives the current caption of a named menu entry ("TBXBS"); `ui` must
   // outlive the object.
   PendingCommands(IUi& ui, std::function<std::string(std::string_view item)> caption);
-
-  void GenerateBidFile(MainController& main) override;
-  void ExportBidFile(MainController& main) override;
-  void Burn(MainController& main, std::string_view item) override;
-  void ImportFile(MainController& main) override;
-  void ExportTenderBill(MainController& main) override;
 
   void ShowReportList(IChildD& child, TMXDataBase& database, int generatedCount) override;
 

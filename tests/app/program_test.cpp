@@ -140,7 +140,7 @@ TEST(ProgramFolderTest, ConfigAndSettingHoldTheStartUpDefaults) {
     const char* key;
     const char* value;
   } config_keys[] = {
-      {"MoBan", "Type", "1"},         {"Other", "MustFix", "0"},     {"Other", "IsOutPDF", "0"},
+      {"MoBan", "Type", "1"},         {"Other", "MustFix", "1"},     {"Other", "IsOutPDF", "0"},
       {"Other", "WaterFontSize", "20"}, {"Other", "WaterCount", "9"}, {"Other", "CalAngle", "0"},
       {"Other", "PDFConfig", "0"},    {"Other", "TimeOut", "10000"},
   };
@@ -154,7 +154,8 @@ TEST(ProgramFolderTest, ConfigAndSettingHoldTheStartUpDefaults) {
   InitGlobals(dir);
   LoadIniSettings();
   EXPECT_EQ(g_SetInfo->MoBanType, "1");
-  EXPECT_FALSE(g_MustFix || g_IsOutPDF || g_CalAngle || g_IsImportQDUnitPrice || g_HDOnly ||
+  EXPECT_TRUE(g_MustFix);  // a file handed out is a checked file
+  EXPECT_FALSE(g_IsOutPDF || g_CalAngle || g_IsImportQDUnitPrice || g_HDOnly ||
                g_IsImportQTXMQuantities || g_IsDealDJZC);
   EXPECT_EQ(g_WaterFontSize, 20);
   EXPECT_EQ(g_WaterCount, 9);

@@ -805,15 +805,13 @@ TEST_F(MainTest, PendingCommandsShowTheirCurrentCaption) {
   useOwnPending = true;
   // A renamed caption counts.
   std::string menuSet = FromGbk(ReadBytes(dir / "MenuSet.ini"));
-  menuSet += "\r\n[_Caption]\r\nTBXBSCaption=生成文件\r\n";
+  menuSet += "\r\n[_Caption]\r\nTspReportCaption=打印报表\r\n";
   WriteBytes(dir / "MenuSet.ini", ToGbk(menuSet));
   Started(true);
   NewProject();
   g_ConfigMode = true;
   const std::pair<const char*, const char*> cases[] = {
-      {"TBXBS", "生成文件"},     {"TbxExport", "导出标书"},     {"TbxWrite", "刻录"},
-      {"TspKL", "刻录"},         {"TspImport", "导入招标清单"}, {"TspExport", "导出招标清单"},
-      {"TspReport", "报表打印"}, {"TbxMeunSet", "菜单设置"},    {"TbxFrmSet", "插页设置"},
+      {"TspReport", "打印报表"}, {"TbxMeunSet", "菜单设置"},    {"TbxFrmSet", "插页设置"},
       {"TbxRowSet", "列设置"},
   };
   for (const auto& [item, caption] : cases) {
@@ -823,7 +821,7 @@ TEST_F(MainTest, PendingCommandsShowTheirCurrentCaption) {
     EXPECT_EQ(ui.Messages(), Strings{PendingCommandText(caption)});
     EXPECT_EQ(ui.CallsOf(Call::kMessage)[0].caption, "提示");
   }
-  EXPECT_EQ(PendingCommandText("刻录"), "【刻录】功能尚未完成，将随后续版本提供。");
+  EXPECT_EQ(PendingCommandText("打印报表"), "【打印报表】功能尚未完成，将随后续版本提供。");
 }
 
 // ---- closing ----------------------------------------------------------------------------
