@@ -12,9 +12,9 @@ packages=(
   fonts-arphic-uming fonts-noto-cjk fonts-liberation2
   # libraries of the stand-in layers
   libsqlite3-dev libpugixml-dev zlib1g-dev libjpeg62-turbo-dev libxlsxwriter-dev
-  libqpdf-dev libcairo2-dev libpango1.0-dev libisofs-dev libburn-dev libssl-dev
+  libqpdf-dev libcairo2-dev libpango1.0-dev libisofs-dev libburn-dev libssl-dev libfreexl-dev
   # outside tools the tests check outputs with
-  libxml2-utils sqlite3 unzip zip qpdf poppler-utils xorriso python3 python3-openpyxl
+  libxml2-utils sqlite3 unzip zip qpdf poppler-utils xorriso python3 python3-openpyxl python3-xlwt
   # the PDF tests read the reference PDF document that this package ships
   shared-mime-info
 )
