@@ -24,6 +24,7 @@
 #include "checks/cgs_keywords.h"
 #include "checks/check_engine.h"
 #include "data/ut_Global.h"
+#include "import/ui/import_data_dialog.h"
 #include "platform/disc/libburn_burner.h"
 #include "reports/engine/output.h"
 #include "reports/preview/preview_window.h"
@@ -43,8 +44,10 @@ struct QtSide {
     rpt::InstallPreviewUi(&previewUi);
     rpt::InstallDesignerUi(&designerUi);
     InstallBurnDialogRunner([this](BurnController& controller) { RunBurnDialog(controller, ui.Owner()); });
+    InstallImportDataDialog();
   }
   ~QtSide() {
+    SetImportDataRunner({});
     InstallBurnDialogRunner({});
     rpt::InstallDesignerUi(nullptr);
     rpt::InstallPreviewUi(nullptr);

@@ -10,6 +10,7 @@
 #include "tools/screenshots/check_windows.h"
 #include "tools/screenshots/designer_windows.h"
 #include "tools/screenshots/grid_windows.h"
+#include "tools/screenshots/import_dialog.h"
 #include "tools/screenshots/main_windows.h"
 #include "tools/screenshots/project_windows.h"
 #include "tools/screenshots/small_dialogs.h"
@@ -48,6 +49,7 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"project in the configuration mode", &MakeConfigModeProjectWindow, false},
       WindowEntry{"small dialogs", &MakeSmallDialogs},
       WindowEntry{"burn dialog", &MakeBurnWindows},
+      WindowEntry{"spreadsheet import dialog", &MakeImportDialog},
       WindowEntry{"report designer", &MakeDesignerWindow},
       WindowEntry{"check result window", &MakeCheckResultWindow},
       WindowEntry{"check result window after runs", &MakeCheckResultRuns, false},
