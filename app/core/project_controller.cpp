@@ -11,8 +11,10 @@
 #include "app/core/project_view.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/grid_template.h"
+#include "checks/u_Check_Intf.h"
 #include "data/mx_database.h"
 #include "data/ut_Pubfun.h"
+#include "import/spreadsheet/import_data.h"
 #include "platform/error.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/ini/ini_file.h"
@@ -212,6 +214,24 @@ void ProjectController::ApplyGridColumns(std::string_view grid, bool configMode,
     binding->ApplyGridColumns(IniFile(g_AppPath + "GridColumns.ini"), configMode, tenderSide);
 }
 
+namespace {
+
+// The bill table of a bill page's grid: 0 JZGC, 1 JDGC, 2 JSGC, 3 CSXM.
+int BillKind(std::string_view grid) {
+  constexpr std::string_view kGrids[] = {"DataViewJZGC", "DataViewJDGC", "DataViewJSGC",
+                                         "DataViewCSXM"};
+  for (int k = 0; k < 4; ++k)
+    if (grid == kGrids[k]) return k;
+  throw std::logic_error("no bill grid: " + std::string(grid));
+}
+
+// The spreadsheet buttons do nothing while the program is busy or a check runs.
+bool SheetExchangeRefused() {
+  return g_Busy || (CheckManager != nullptr && CheckManager->IsRunning());
+}
+
+}  // namespace
+
 void ProjectController::RunButton(std::string_view button) {
   for (const auto* panels : {&ButtonPanels(), &DetailPanels()})
     for (const ButtonPanelDesign& panel : *panels)
@@ -232,7 +252,20 @@ void ProjectController::RunButton(std::string_view button) {
             ImportGridTemplate(grid, folder, panel.templateExtension);
             break;
           case ButtonAction::kExportSheet:
-          case ButtonAction::kImportSheet: break;  // the spreadsheet exchange's own
+            if (SheetExchangeRefused()) return;
+            // The grid as shown: an open editor's text first, nothing stored.
+            if (view_ != nullptr && !view_->CommitPendingEdits()) return;
+            ExportGridToExcel(grid, CurrentUi());
+            break;
+          case ButtonAction::kImportSheet:
+            if (SheetExchangeRefused()) return;
+            try {
+              StoreGridsToProject({});
+            } catch (const Error&) {
+              return;  // the cell's message has been shown; the import starts from nothing stale
+            }
+            ImportBillFromExcel(grid, binding, *database_, BillKind(panel.grid), CurrentUi());
+            break;
         }
         return;
       }

@@ -105,7 +105,12 @@ class ProjectController final : public IChildD {
   // insert, delete and delete-all buttons call their binding's AppendRow, InsertRow,
   // DeleteSelectedRows and DeleteAllRows; the template buttons ExportGridTemplate and
   // ImportGridTemplate with g_AppPath + "模板数据" and the panel's extension. The
-  // spreadsheet buttons and names of no button do nothing here.
+  // spreadsheet export buttons (tag 201) hand open editors to their bindings and call
+  // ExportGridToExcel with the page's bill grid as shown, nothing stored; the import
+  // buttons (tag 202) run StoreGridsToProject without progress and then
+  // ImportBillFromExcel with the page's grid, binding, DataBase() and kind (0 JZGC, 1
+  // JDGC, 2 JSGC, 3 CSXM). Both do nothing while g_Busy is set or a check runs. Names of
+  // no button do nothing.
   void RunButton(std::string_view button);
 
   // Hands a person's edits of the basic-information grid to BasicInfoEdited. Creation runs

@@ -131,7 +131,6 @@ TEST_F(WindowSettingsTest, ButtonsCallTheirBindingsOperations) {
     EXPECT_EQ(saves[0].file.initialFolder, Program("模板数据"));
     EXPECT_EQ(opens[0].file.filter, "*.FDJ|*.FDJ");
     ui.ClearCalls();
-    project->RunButton("btnJZeXPORT");
     project->RunButton("NoButton");
     EXPECT_TRUE(ui.Calls().empty());
   }
