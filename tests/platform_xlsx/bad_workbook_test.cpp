@@ -164,6 +164,24 @@ TEST(BadWorkbooks, AreRefusedWithTheirReason) {
   }
 }
 
+// A compound file on which libfreexl reads beyond a stack buffer while opening: the read
+// happens in the reading process, never in ours. Under AddressSanitizer that process dies
+// with its report, which is a refusal here.
+TEST(BadWorkbooks, LibfreexlFaultsStayInTheReadingProcess) {
+  const std::string path = std::string(MORVEX_FIXTURES_DIR) + "xlsx/freexl_overread.xls";
+  const WorkbookFailure failure = OpenAndReadFirst(path);
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(failure.error, WorkbookError::kDamaged) << failure.detail;
+#else
+  if (failure.error != WorkbookError::kNone) EXPECT_EQ(failure.error, WorkbookError::kDamaged);
+#endif
+  // The process goes on reading workbooks.
+  TempDir dir;
+  testsupport::WriteSampleWorkbook("xls", dir / "sample.xls");
+  WorkbookFailure next;
+  EXPECT_TRUE(OpenWorkbook(dir / "sample.xls", next)) << next.detail;
+}
+
 long ProcStatusKiB(const char* key) {
   std::ifstream in("/proc/self/status");
   std::string line;
