@@ -34,8 +34,8 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
         expected.insert(side + std::string(project) + page + ".png");
     for (const char* page : {"CxTSfbfxjzgc", "CxTFDJ"})
       expected.insert(side + std::string("project-mode-") + page + ".png");
-    for (const char* dialog :
-         {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr", "dialog-burn-cd"})
+    for (const char* dialog : {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr",
+                               "dialog-burn-cd", "dialog-import-data"})
       expected.insert(side + std::string(dialog) + ".png");
     for (const char* designer : {"designer", "designer-preview", "designer-band", "designer-page-settings",
                                  "designer-report-settings", "designer-expression"})
@@ -46,7 +46,7 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
       expected.insert(side + std::string(main) + ".png");
     expected.insert(side + std::string("splash.png"));
   }
-  ASSERT_EQ(expected.size(), 116u);
+  ASSERT_EQ(expected.size(), 118u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());
