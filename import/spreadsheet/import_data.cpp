@@ -7,6 +7,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "app/core/path_guard.h"
 #include "app/grid/data_control.h"
 #include "app/grid/grid_model.h"
 #include "data/mx_database.h"
@@ -140,7 +141,7 @@ void ImportDataLogic::Open() {
   request.title = "打开Excel";
   request.filter = "Excel(*.xls)|*.xls|Excel(*.xlsx)|*.xlsx";
   request.mustExist = true;
-  const std::optional<std::string> chosen = ui_.OpenFile(request);
+  const std::optional<std::string> chosen = GuardedOpenFile(ui_, request);
   if (!chosen) return;
   if (chosen->empty()) {
     ui_.ShowMessage(MsgKind::kInfo, "请指定文件路径", kHint);
@@ -282,7 +283,7 @@ bool ExportGridToExcel(const GridModel& grid, IUi& ui) {
   FileRequest request;
   request.title = "保存Excel";
   request.filter = "Excel(*.xlsx)|*.xlsx";
-  const std::optional<std::string> chosen = ui.SaveFile(request);
+  const std::optional<std::string> chosen = GuardedSaveFile(ui, request);
   if (!chosen || chosen->empty()) return true;
   const std::string target = ExportTarget(*chosen);
   if (FileExists(target) &&
