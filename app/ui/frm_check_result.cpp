@@ -86,6 +86,9 @@ TfrmCheckResult::TfrmCheckResult(std::unique_ptr<CheckResultController> controll
 
 TfrmCheckResult::~TfrmCheckResult() {
   controller_->AttachView(nullptr);
+  // The models show the controller's state, which goes before the child widgets do.
+  checkModel_->Reset(nullptr);
+  findingsModel_->Reset(nullptr);
   if (g_window == this) g_window = nullptr;
 }
 

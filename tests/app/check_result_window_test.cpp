@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "app/ui/frm_check_result.h"
 #include "app/ui/project_window.h"
 #include "checks/check_engine.h"
+#include "reports/preview/preview_window.h"
 #include "tests/app/core/project_fixture.h"
 #include "tests/support/fake_child.h"
 #include "tests/support/planting_check.h"
@@ -301,6 +303,31 @@ TEST_F(CheckResultWindowTest, ShowCheckResultKeepsOneWindow) {
   EXPECT_EQ(CheckResultWindow(), nullptr);
   Settle();
   EXPECT_EQ(third, nullptr);
+}
+
+// "预览" previews the check report as a child of the result window, which stays on top.
+TEST_F(CheckResultWindowTest, ThePreviewIsAChildOfTheWindow) {
+  fs::copy(std::string(MORVEX_PROGRAM_DIR) + "检查报表", dir / "检查报表", fs::copy_options::recursive);
+  struct ParentPreview : rpt::IPreviewUi {
+    void runModal(rpt::PreviewWindow& window) override {
+      ++runs;
+      parent = window.parentWidget();
+    }
+    std::optional<std::string> askPdfFileName(const std::string&) override { return std::nullopt; }
+    int runs = 0;
+    QWidget* parent = nullptr;
+  } preview;
+  rpt::InstallPreviewUi(&preview);
+  ShowCheckResult(nullptr, 0);
+  TfrmCheckResult* shown = CheckResultWindow();
+  ASSERT_NE(shown, nullptr);
+  shown->findChild<QTabWidget*>("cxPageControl1")->setCurrentIndex(1);
+  QApplication::setActiveWindow(shown);
+  ASSERT_EQ(QApplication::activeWindow(), shown);
+  QTest::mouseClick(shown->findChild<QPushButton*>("btn1"), Qt::LeftButton);
+  EXPECT_EQ(preview.runs, 1);
+  EXPECT_EQ(preview.parent, shown);
+  rpt::InstallPreviewUi(nullptr);
 }
 
 TEST_F(CheckResultWindowTest, TheWindowClosesWithItsProjectWindow) {

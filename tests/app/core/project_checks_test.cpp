@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/core/check_result_controller.h"
 #include "checks/check_engine.h"
 #include "tests/app/core/project_fixture.h"
 #include "tests/support/project_builder.h"
@@ -61,6 +62,38 @@ TEST_F(ProjectChecksTest, ARunStoresTheGridsAndTheRepairShowsItsCorrections) {
   ASSERT_TRUE(CheckManager->ReviseFindings(&project->DataBase(), project.get(), {}));
   EXPECT_EQ(bills.CellText(0, total), "1000");
   EXPECT_FALSE(bills.IsCellChanged(0, total));
+}
+
+// The check result window's repair over the real project window: the grids are stored
+// first, so a quantity typed after the check survives the repair, and the corrected total
+// shows.
+TEST_F(ProjectChecksTest, TheWindowsRepairKeepsEditsMadeAfterTheCheck) {
+  fs::create_directories(WorkFolder());
+  {
+    TMXDataBase db(WorkFolder() + "ATemp.dat");
+    testsupport::AddBill(db.JZGC(), "1", 1000, 0, "1", "建筑工程");
+    testsupport::AddBill(db.JZGC(), "2", 1000, 0, "1.1", "土方");
+    db.SaveAll();
+  }
+  WriteRules(Rule("Expression1", "[JZBF.JAHJ]=[JZBF.JAHJ~]"));
+  const auto project = Open();
+  GridModel& bills = *project->Grids().Model("DataViewJZGC");
+  const int total = Col(bills, "CxTLCJzgc_Total");
+  const int quantity = Col(bills, "CxTLCJzgc_Quantity");
+  bills.SetCellText(0, total, "1000.6");
+
+  CheckResultController window;
+  ASSERT_TRUE(window.Open(0, project.get(), &project->DataBase()));
+  window.RunCheck();
+  ASSERT_EQ(CheckManager->GetResults().Count(), 1);
+  ASSERT_TRUE(window.State().RepairEnabled);
+  bills.SetCellText(1, quantity, "7");  // typed after the check, not stored yet
+  ui.ClearCalls();
+  window.Repair();
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"修正完成，请重新检查!"});
+  EXPECT_EQ(bills.CellText(0, total), "1000");
+  EXPECT_EQ(bills.CellText(1, quantity), "7");
+  EXPECT_EQ(project->DataBase().JZGC().Items(1)->GetNumber("Quantity"), 7);
 }
 
 TEST_F(ProjectChecksTest, TheFeeChecksReadTheFeePageChoices) {

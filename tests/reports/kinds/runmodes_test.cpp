@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "checks/check_engine.h"
 #include "checks/u_Check_Intf.h"
 #include "data/ut_Global.h"
 #include "data/ut_Pubfun.h"
@@ -349,6 +350,46 @@ TEST_F(TemplateTest, TheCheckReportsDesignRunOffersItsFindingsDataSet) {
   ASSERT_EQ(ui_->Calls().size(), 1u);
   EXPECT_EQ(ui_->Calls()[0].text, "检查规则文件[" + g_AppPath + "Rule/投标/CheckConfig.XML]格式错误！");
   InstallReportHost(nullptr);
+}
+
+// RunCheckReport: the shipped template over the check manager's findings, previewed, or
+// designed in the configuration mode; without the template nothing is shown.
+TEST_F(TemplateTest, RunCheckReportPreviewsOrDesignsTheManagersFindings) {
+  for (const char* folder : {"Rule", "RuleSpecial"})
+    fs::copy(std::string(MORVEX_FIXTURES_DIR) + "rules/" + folder, g_AppPath + folder, fs::copy_options::recursive);
+  g_SetInfo->MakSide = 0;
+  TCheckEngine engine;
+  engine.Install();
+  for (const char* key : {"JRG", "JZBF", "ZYCL"})
+    CheckManager->AddResult(key, new TCheckResult("{00000000-0000-0000-0000-000000000000}", "QDBM", 4, "500101001001",
+                                                  "一般土方开挖", "1", "2", false));
+  test::RecordingPreview preview;
+  test::RecordingHost host;
+  rpt::InstallPreviewUi(&preview);
+  InstallReportHost(&host);
+  int rows = -1;
+  host.onDesign = [&rows](rpt::DesignRequest& r) { rows = r.report.dataSets().at(0).second->recordCount(); };
+
+  RunCheckReport(&child_, db_.get());
+  EXPECT_EQ(preview.runs, 1);
+  EXPECT_GT(preview.pages, 0);
+  EXPECT_EQ(host.designs, 0);
+
+  g_ConfigMode = true;
+  RunCheckReport(&child_, db_.get());
+  g_ConfigMode = false;
+  EXPECT_EQ(host.designs, 1);
+  EXPECT_EQ(preview.runs, 1);
+  EXPECT_EQ(rows, 3);
+
+  fs::remove(g_AppPath + "检查报表/符合性检查报表.fr3");
+  ui_->ClearCalls();
+  RunCheckReport(&child_, db_.get());
+  EXPECT_EQ(preview.runs, 1);
+  EXPECT_EQ(host.designs, 1);
+  EXPECT_TRUE(ui_->Calls().empty());
+  InstallReportHost(nullptr);
+  rpt::InstallPreviewUi(nullptr);
 }
 
 TEST_F(TemplateTest, SideFilesAndUnknownKeys) {
