@@ -168,5 +168,16 @@ TEST(FindingsModelTest, CheckRowTexts) {
   EXPECT_EQ(CheckRowResultText(b, results, true), "未发现错误(异常)");
 }
 
+// The table each finding key stands for, the project window's locate table included: the
+// four bill keys their bill tables, LXGZ and JRG both the sundry items.
+TEST(FindingsModelTest, EachFindingKeyStandsForOneTable) {
+  std::vector<std::string> tables;
+  for (const std::string_view key : kFindingKeys) tables.emplace_back(FindingKeyTable(key));
+  EXPECT_EQ(tables, (std::vector<std::string>{"JBXX", "FLSZ", "GCHZ", "QTXM", "LXXM", "LXXM", "JZGC",
+                                              "JDGC", "JSGC", "CSXM", "ZYCL", "CJHZ", "JGCL", "JGJX",
+                                              "PHB", "JXTB"}));
+  for (const char* other : {"FBFX", "jzbf", "", "JZGC"}) EXPECT_EQ(FindingKeyTable(other), "") << other;
+}
+
 }  // namespace
 }  // namespace morvex
