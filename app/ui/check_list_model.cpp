@@ -44,12 +44,6 @@ void CheckListItemModel::Reset(const std::vector<CheckRowState>* rows) {
   endResetModel();
 }
 
-void CheckListItemModel::Refresh() {
-  if (rows_ == nullptr || rows_->empty()) return;
-  const QModelIndex root = index(0, 0);
-  emit dataChanged(index(0, 0, root), index(static_cast<int>(rows_->size()) - 1, kCount - 1, root));
-}
-
 QModelIndex CheckListItemModel::index(int row, int column, const QModelIndex& parent) const {
   if (column < 0 || column >= kCount || row < 0) return {};
   if (!parent.isValid()) return row == 0 ? createIndex(0, column, kRootId) : QModelIndex();

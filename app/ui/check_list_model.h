@@ -25,8 +25,6 @@ class CheckListItemModel : public QAbstractItemModel {
 
   // Takes the rows again (a reset) from `rows`, which must live until the next call.
   void Reset(const std::vector<CheckRowState>* rows);
-  // Shows the rows' changed texts without a reset (the same number of rows).
-  void Refresh();
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;

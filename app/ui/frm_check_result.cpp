@@ -22,6 +22,7 @@
 #include "app/core/project_controller.h"
 #include "app/ui/check_colors.h"
 #include "app/ui/check_list_model.h"
+#include "app/ui/check_tree_view.h"
 #include "app/ui/findings_item_model.h"
 #include "app/ui/project_window.h"
 #include "app/ui/window_placement.h"
@@ -44,6 +45,7 @@ QIcon NodePicture(int index) {
 }
 
 void SetTextColor(QLabel& label, const QColor& color) {
+  if (label.palette().color(QPalette::WindowText) == color) return;
   QPalette palette = label.palette();
   palette.setColor(QPalette::WindowText, color);
   label.setPalette(palette);
@@ -152,7 +154,7 @@ void TfrmCheckResult::BuildPages() {
   cxtb_Check_->setObjectName(QStringLiteral("cxtb_Check"));
   auto* checkLayout = new QVBoxLayout(cxtb_Check_);
   checkLayout->setContentsMargins(0, 0, 0, 0);
-  IndexCheckList_ = new QTreeView(cxtb_Check_);
+  IndexCheckList_ = new CheckTreeView(cxtb_Check_);
   IndexCheckList_->setObjectName(QStringLiteral("IndexCheckList"));
   checkModel_ = new CheckListItemModel(
       {NodePicture(0), NodePicture(1), NodePicture(2), NodePicture(3)}, IndexCheckList_);
@@ -188,7 +190,7 @@ void TfrmCheckResult::BuildPages() {
     if (!filling_) controller_->ChooseFilter(index);
   });
 
-  CheckList_ = new QTreeView(cxtb_Info_);
+  CheckList_ = new CheckTreeView(cxtb_Info_);
   CheckList_->setObjectName(QStringLiteral("CheckList"));
   findingsModel_ = new FindingsItemModel(NodePicture(3), CheckList_);
   CheckList_->setModel(findingsModel_);
@@ -271,8 +273,6 @@ void TfrmCheckResult::StateChanged(bool checkRowsChanged, bool findingsChanged) 
     cbb_->clear();
     for (const std::string& entry : s.FilterEntries) cbb_->addItem(Text(entry));
     filling_ = false;
-  } else {
-    checkModel_->Refresh();
   }
   filling_ = true;
   cbb_->setCurrentIndex(s.Filter);

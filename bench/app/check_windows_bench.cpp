@@ -58,6 +58,7 @@ struct Figures {
   std::vector<double> window, baseline;
 };
 Figures g_fill, g_filter, g_run;
+std::vector<double> g_grab;  // grab() of the window alone, each round
 
 morvex::TfrmCheckResult* g_window = nullptr;
 morvex::IUi* g_qtUi = nullptr;
@@ -103,12 +104,29 @@ void BM_FindingsRounds(benchmark::State& state) {
       c.ChooseFilter(1);
       benchmark::DoNotOptimize(g_window->grab());
     }));
+    g_grab.push_back(Seconds([&] { benchmark::DoNotOptimize(g_window->grab()); }));
     QApplication::processEvents();
   }
 }
 
+// Replaces the window by one over the shipped rule files "Rule/投标/" of the program folder.
+void UseShippedRules() {
+  delete g_window;
+  g_window = nullptr;
+  const std::string app = morvex::g_AppPath;
+  std::filesystem::remove_all(app + "Rule");
+  std::filesystem::copy(std::string(MORVEX_PROGRAM_DIR) + "Rule", app + "Rule",
+                        std::filesystem::copy_options::recursive);
+  auto controller = std::make_unique<morvex::CheckResultController>();
+  if (!controller->Open(0, nullptr, nullptr)) Die("the shipped rules do not open");
+  g_window = new morvex::TfrmCheckResult(std::move(controller));
+  g_window->show();
+  QApplication::processEvents();
+}
+
 // The shipped rules' rounds: the window's run and RunChecks.
 void BM_RunRounds(benchmark::State& state) {
+  UseShippedRules();
   long long calls = 0;
   for (auto _ : state) {
     morvex::InstallUi(g_nullUi);
@@ -146,7 +164,7 @@ int main(int argc, char** argv) {
   morvex::TCheckEngine engine;
   engine.Install();
   morvex::g_SetInfo->MakSide = 0;  // the bid side's rule files
-  const std::string app_ = project.Folder();
+  const std::string app_ = project.Folder();  // g_AppPath
 
   // The planted findings, run once through the window.
   std::string rules;
@@ -166,21 +184,17 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   g_window->Controller().RunCheck();
   if (morvex::CheckManager->GetResults().Count() != kFindings) Die("not every finding was planted");
-  RunRounds(argc, argv, "fill and filter 50,000 findings vs BuildFindingsTree", BM_FindingsRounds, kFillRounds);
-  delete g_window;
-
-  // The shipped rules.
-  std::filesystem::remove_all(app_ + "Rule");
-  std::filesystem::copy(std::string(MORVEX_PROGRAM_DIR) + "Rule", app_ + "Rule",
-                        std::filesystem::copy_options::recursive);
-  {
-    auto controller = std::make_unique<morvex::CheckResultController>();
-    if (!controller->Open(0, nullptr, nullptr)) Die("the shipped rules do not open");
-    g_window = new morvex::TfrmCheckResult(std::move(controller));
-  }
-  g_window->show();
-  QApplication::processEvents();
-  RunRounds(argc, argv, "run Rule/投标/ from the window vs RunChecks", BM_RunRounds, kRunRounds);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("fill and filter 50,000 findings vs BuildFindingsTree", BM_FindingsRounds)
+      ->Iterations(kFillRounds)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("run Rule/投标/ from the window vs RunChecks", BM_RunRounds)
+      ->Iterations(kRunRounds)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   const int findings = morvex::CheckManager->GetResults().Count();
   delete g_window;
   morvex::InstallUi(&nullUi);
@@ -189,6 +203,7 @@ int main(int argc, char** argv) {
   Say("Closing figures: median (fastest to slowest); load average at the end " + LoadAverage());
   Report("fill of 50,000 findings", g_fill, "BuildFindingsTree");
   Report("filter to 5,000 findings", g_filter, "BuildFindingsTree with the filter");
+  Say("    of which grab() of the window alone: " + Milliseconds(SpreadOf(g_grab)));
   Report("run of Rule/投标/ over 10,000 bill items (" + std::to_string(findings) + " findings)", g_run,
          "RunChecks");
   return 0;
