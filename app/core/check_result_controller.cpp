@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "checks/check_text.h"
@@ -86,6 +87,18 @@ CheckResultController::~CheckResultController() = default;
 void CheckResultController::Changed(bool checkRows, bool findings) {
   UpdateRepair();
   if (view_ != nullptr) view_->StateChanged(checkRows, findings);
+  ReleaseRetired();
+}
+
+void CheckResultController::ReleaseRetired() {
+  if (retired_.empty()) return;
+  if (freeing_.valid()) freeing_.wait();
+  try {
+    freeing_ = std::async(std::launch::async, [tree = std::move(retired_)]() mutable { tree.clear(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: freed here.
+  }
+  retired_.clear();
 }
 
 void CheckResultController::UpdateRepair() {
@@ -127,6 +140,8 @@ bool CheckResultController::Open(int kind, IChildD* child, TMXDataBase* data) {
   child_ = child;
   projectData_ = data;
   problemCount_ = 0;
+  ReleaseRetired();
+  retired_ = std::move(state_.Findings);  // the view shows it until it is told
   state_ = CheckResultState{};
   state_.Caption = kind == 0 ? "计算性检查" : "规范性检查";
   state_.MustRepearShown = kind == 0;
@@ -247,7 +262,10 @@ void CheckResultController::FillFindings() {
     filter.active = true;
     filter.item = filterItems_[state_.Filter];
   }
-  state_.Findings = BuildFindingsTree(manager_.GetResults(), filter);
+  std::vector<TFindingNode> shown =
+      std::exchange(state_.Findings, BuildFindingsTree(manager_.GetResults(), filter));
+  // A tree retired already is the one the view shows; `shown` then never reached it.
+  if (retired_.empty()) retired_ = std::move(shown);
 }
 
 void CheckResultController::ChooseFilter(int index) {

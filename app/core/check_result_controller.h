@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,7 +160,12 @@ class CheckResultController {
   TCheckProgressEvent ProgressEvent();
   // Shows `state_` to the view.
   void Changed(bool checkRows, bool findings);
+  // Builds the findings tree of the chosen filter; the tree shown so far is kept in
+  // retired_ until the view has taken the new one.
   void FillFindings();
+  // Frees the retired tree on a thread of its own (a tree of many findings takes a while
+  // to free), after the one freed before is gone.
+  void ReleaseRetired();
   void UpdateRepair();
   // The steps after a run: the window restored, then the grade or the unfinished state.
   void EndRun(bool checked);
@@ -181,6 +187,8 @@ class CheckResultController {
   std::vector<const TCheckConfigItem*> filterItems_;
 
   CheckResultState state_;
+  std::vector<TFindingNode> retired_;
+  std::future<void> freeing_;  // its destructor waits for the last free
   bool progressStarted_ = false;  // the current run or repair updated the view once
   std::chrono::steady_clock::time_point lastProgress_{};
 };

@@ -59,6 +59,7 @@ struct Figures {
 };
 Figures g_fill, g_filter, g_run;
 std::vector<double> g_grab;  // grab() of the window alone, each round
+std::vector<double> g_free;  // freeing the whole findings tree alone, each round
 
 morvex::TfrmCheckResult* g_window = nullptr;
 morvex::IUi* g_qtUi = nullptr;
@@ -105,6 +106,10 @@ void BM_FindingsRounds(benchmark::State& state) {
       benchmark::DoNotOptimize(g_window->grab());
     }));
     g_grab.push_back(Seconds([&] { benchmark::DoNotOptimize(g_window->grab()); }));
+    {
+      std::vector<morvex::TFindingNode> tree = morvex::BuildFindingsTree(results);
+      g_free.push_back(Seconds([&] { std::vector<morvex::TFindingNode>().swap(tree); }));
+    }
     QApplication::processEvents();
   }
 }
@@ -203,7 +208,8 @@ int main(int argc, char** argv) {
   Say("Closing figures: median (fastest to slowest); load average at the end " + LoadAverage());
   Report("fill of 50,000 findings", g_fill, "BuildFindingsTree");
   Report("filter to 5,000 findings", g_filter, "BuildFindingsTree with the filter");
-  Say("    of which grab() of the window alone: " + Milliseconds(SpreadOf(g_grab)));
+  Say("    grab() of the window alone: " + Milliseconds(SpreadOf(g_grab)) +
+      "; freeing the whole tree alone: " + Milliseconds(SpreadOf(g_free)));
   Report("run of Rule/投标/ over 10,000 bill items (" + std::to_string(findings) + " findings)", g_run,
          "RunChecks");
   return 0;
