@@ -60,6 +60,8 @@ struct Figures {
 Figures g_fill, g_filter, g_run;
 std::vector<double> g_grab;  // grab() of the window alone, each round
 std::vector<double> g_free;  // freeing the whole findings tree alone, each round
+// The window's filter in two parts: the controller alone (no view), then the view's update.
+std::vector<double> g_filterModel, g_filterView;
 
 morvex::TfrmCheckResult* g_window = nullptr;
 morvex::IUi* g_qtUi = nullptr;
@@ -106,6 +108,11 @@ void BM_FindingsRounds(benchmark::State& state) {
       benchmark::DoNotOptimize(g_window->grab());
     }));
     g_grab.push_back(Seconds([&] { benchmark::DoNotOptimize(g_window->grab()); }));
+    c.ChooseFilter(0);
+    c.AttachView(nullptr);
+    g_filterModel.push_back(Seconds([&] { c.ChooseFilter(1); }));
+    c.AttachView(g_window);
+    g_filterView.push_back(Seconds([&] { g_window->StateChanged(false, true); }));
     {
       std::vector<morvex::TFindingNode> tree = morvex::BuildFindingsTree(results);
       g_free.push_back(Seconds([&] { std::vector<morvex::TFindingNode>().swap(tree); }));
@@ -210,6 +217,8 @@ int main(int argc, char** argv) {
   Report("filter to 5,000 findings", g_filter, "BuildFindingsTree with the filter");
   Say("    grab() of the window alone: " + Milliseconds(SpreadOf(g_grab)) +
       "; freeing the whole tree alone: " + Milliseconds(SpreadOf(g_free)));
+  Say("    the filter's controller alone " + Milliseconds(SpreadOf(g_filterModel)) +
+      ", then the view's update of it " + Milliseconds(SpreadOf(g_filterView)));
   Report("run of Rule/投标/ over 10,000 bill items (" + std::to_string(findings) + " findings)", g_run,
          "RunChecks");
   return 0;
