@@ -7,6 +7,7 @@
 
 #include "app/core/attributes_file.h"
 #include "app/core/config_mode.h"
+#include "app/core/evaluation_items.h"
 #include "app/core/project_save.h"
 #include "app/core/project_view.h"
 #include "app/grid/field_keys.h"
@@ -366,12 +367,13 @@ void ProjectController::MarkRow(std::string_view gridName, std::string_view flag
   const int flagColumn = grid.FindColumnByCaption(flagCaption);
   const int kindColumn = billKinds ? grid.FindColumnByCaption("类别") : -1;
   if (uidColumn < 0 || flagColumn < 0 || (billKinds && kindColumn < 0)) return;
-  for (int r = 0; r < grid.RowCount(); ++r) {
-    if (grid.CellText(r, uidColumn) != uid) continue;
-    if (billKinds) {
-      const std::string kind = grid.CellText(r, kindColumn);
-      if (kind != "8" && kind != "9") continue;
-    }
+  UidRowIndex* index = nullptr;
+  for (auto& [name, made] : indexes_)
+    if (name == gridName) index = made.get();
+  if (index == nullptr)
+    index = indexes_.emplace_back(gridName, std::make_unique<UidRowIndex>(grid)).second.get();
+  for (const int r : index->Rows(uidColumn, uid)) {
+    if (billKinds && !IsEvaluationBillRow(grid.CellText(r, kindColumn))) continue;
     grid.SetCellFlag(r, flagColumn, flag);
     return;
   }

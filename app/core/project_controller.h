@@ -14,10 +14,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/core/fee_page.h"
 #include "app/core/machine_ids.h"
 #include "app/core/menu_side.h"
+#include "app/core/uid_row_index.h"
 #include "app/core/window_layout.h"
 #include "app/grid/project_grids.h"
 #include "data/ut_Global.h"
@@ -196,7 +198,8 @@ class ProjectController final : public IChildD {
   // The "内容" of the last basic-information row whose "名称" contains `name`.
   std::string BasicInfo(std::string_view name) const;
   // Sets the flag column captioned `flagCaption` of the first row of `grid` whose "UID"
-  // is `uid` (and, with `billKinds`, whose "类别" is "8" or "9").
+  // is `uid` (and, with `billKinds`, whose "类别" holds IsEvaluationBillRow). The row is
+  // found through the grid's UID index (indexes_).
   void MarkRow(std::string_view grid, std::string_view flagCaption, const std::string& uid,
                bool flag, bool billKinds);
   bool TenderSide() const;
@@ -214,6 +217,9 @@ class ProjectController final : public IChildD {
   NotesDocument bidNotes_;
   std::unique_ptr<TMXDataBase> database_;
   std::unique_ptr<ProjectGrids> grids_;  // after the database: freed before it
+  // The UID indexes of the five marked grids by grid name, made on first use; after the
+  // grids: freed before them.
+  std::vector<std::pair<std::string_view, std::unique_ptr<UidRowIndex>>> indexes_;
   std::unique_ptr<FeePage> fees_;
 };
 

@@ -1,8 +1,8 @@
 // morvex-screenshots run as a person runs it: into a fresh folder, per side one picture
 // of every grid, of five pages of the project window of a new and of the opened sample
-// project, of the configuration mode's pages, of the small dialogs, of the report
-// designer's two tabs and four dialogs and of the main window without and with a
-// project, each a PNG that QImage reads.
+// project, of the configuration mode's pages, of the small dialogs, of the evaluation-items
+// dialog's 建筑工程 and 主要材料 tabs, of the report designer's two tabs and four dialogs and
+// of the main window without and with a project, each a PNG that QImage reads.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -35,7 +35,8 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
     for (const char* page : {"CxTSfbfxjzgc", "CxTFDJ"})
       expected.insert(side + std::string("project-mode-") + page + ".png");
     for (const char* dialog : {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr",
-                               "dialog-burn-cd", "dialog-import-data"})
+                               "dialog-burn-cd", "dialog-import-data", "dialog-set-evaluate-jzgc",
+                               "dialog-set-evaluate-zycl"})
       expected.insert(side + std::string(dialog) + ".png");
     for (const char* designer : {"designer", "designer-preview", "designer-band", "designer-page-settings",
                                  "designer-report-settings", "designer-expression"})
@@ -46,7 +47,7 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
       expected.insert(side + std::string(main) + ".png");
     expected.insert(side + std::string("splash.png"));
   }
-  ASSERT_EQ(expected.size(), 118u);
+  ASSERT_EQ(expected.size(), 122u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

@@ -9,6 +9,7 @@
 #include "tools/screenshots/burn_windows.h"
 #include "tools/screenshots/check_windows.h"
 #include "tools/screenshots/designer_windows.h"
+#include "tools/screenshots/evaluation_windows.h"
 #include "tools/screenshots/grid_windows.h"
 #include "tools/screenshots/import_dialog.h"
 #include "tools/screenshots/main_windows.h"
@@ -58,6 +59,7 @@ std::span<const WindowEntry> Windows() {
       // Not walked: its two names are checked by the start-up test, and decoding its JPEG
       // picture in the walking test's process makes LeakSanitizer's tracer crash at exit.
       WindowEntry{"splash", &MakeSplashWindow, false},
+      WindowEntry{"evaluation-items dialog", &MakeEvaluationWindows},
   };
   return kWindows;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/core/attributes_file.h"
+#include "app/core/evaluation_items.h"
 #include "app/core/password_digest.h"
 #include "app/grid/field_keys.h"
 #include "app/grid/grid_template.h"
@@ -22,6 +23,7 @@
 #include "tests/app/core/project_fixture.h"
 #include "tests/support/fake_machine_info.h"
 #include "tests/support/fake_project_view.h"
+#include "tests/support/project_builder.h"
 
 namespace morvex {
 namespace {
@@ -418,6 +420,86 @@ TEST_F(ProjectTest, MarkingSetsTheFlagOfTheFirstRowOfItsKindAndTheStoreTakesIt) 
   jz.SetColumns(columns);
   project->SetJZGCMainBills(key(13), true);
   EXPECT_EQ(jz.CellText(12, mainFlag), "False");
+}
+
+TEST_F(ProjectTest, EvaluationHandOverMarksTheGridsAndTheStoreTakesTheFlags) {
+  // The sample with a JZGC bill row whose kind is the text "清", as a spreadsheet import
+  // writes it; no row marked yet.
+  WriteOpenedSample("", [](TMXDataBase& db) {
+    testsupport::AddSampleRow(db.JZGC(), {.type = "清", .code = "500199001001", .name = "导入清单"});
+    for (TFBFXDataList* list : {&db.JZGC(), &db.JDGC(), &db.JSGC(), &db.CSXM()})
+      for (int i = 0; i < list->Count(); ++i) list->Items(i)->Data()->Mainflag.Set(false);
+    for (int i = 0; i < db.ZYCL().Count(); ++i) db.ZYCL().Items(i)->Data()->PS.Set(false);
+  });
+  const auto project = Open();
+  TFBFXDataList& jzList = project->DataBase().JZGC();
+  const int imported = jzList.Count() - 1;
+  const int bill = 3;  // 一般土方开挖, kind "8"
+
+  EvaluationLists lists = BuildEvaluationLists(project->DataBase());
+  for (EvaluationRow& row : lists[0].rows)
+    row.flag = row.cells[6] == GuidToString(jzList.Items(bill)->Data()->UID) ||
+               row.cells[6] == GuidToString(jzList.Items(imported)->Data()->UID);
+  lists[4].rows[1].flag = true;
+  HandOverEvaluation(lists, *project);
+
+  GridModel& jz = *project->Grids().Model("DataViewJZGC");
+  GridModel& zycl = *project->Grids().Model("DataViewRcjzycl");
+  const int mainFlag = jz.FindColumnByCaption("主要清单");
+  const int ps = zycl.FindColumnByCaption("评审项");
+  EXPECT_EQ(jz.CellText(bill, mainFlag), "True");
+  EXPECT_EQ(jz.CellText(imported, mainFlag), "True");
+  EXPECT_EQ(zycl.CellText(1, ps), "True");
+  EXPECT_EQ(zycl.CellText(0, ps), "False");
+
+  // A section's key, or a key of no row, changes nothing.
+  const std::string sectionKey = GuidToString(jzList.Items(1)->Data()->UID);
+  const auto cells = [&] {
+    Strings texts;
+    for (int r = 0; r < jz.RowCount(); ++r) texts.push_back(jz.CellText(r, mainFlag));
+    return texts;
+  };
+  const Strings before = cells();
+  project->SetJZGCMainBills(sectionKey, true);
+  project->SetJZGCMainBills("{00000000-0000-0000-0000-000000000099}", true);
+  EXPECT_EQ(cells(), before);
+
+  project->StoreGridsToProject({});
+  TMXDataBase fresh(WorkFolder() + "ATemp.dat");
+  fresh.LoadAll();
+  for (int i = 0; i < fresh.JZGC().Count(); ++i)
+    EXPECT_EQ(fresh.JZGC().Items(i)->GetFlag("Mainflag"), i == bill || i == imported) << i;
+  for (int i = 0; i < fresh.ZYCL().Count(); ++i)
+    EXPECT_EQ(fresh.ZYCL().Items(i)->GetFlag("PS"), i == 1) << i;
+}
+
+TEST_F(ProjectTest, MarkingFindsItsRowAfterTheGridsRowsChange) {
+  WriteOpenedSample();
+  const auto project = Open();
+  GridModel& jz = *project->Grids().Model("DataViewJZGC");
+  const int uid = jz.FindColumnByCaption("UID");
+  const int mainFlag = jz.FindColumnByCaption("主要清单");
+  const std::string key = jz.CellText(3, uid);  // a bill row
+  project->SetJZGCMainBills(key, true);
+  EXPECT_EQ(jz.CellText(3, mainFlag), "True");
+
+  jz.InsertRows(0, 2);  // the bill row now stands at 5
+  project->SetJZGCMainBills(key, false);
+  EXPECT_EQ(jz.CellText(5, mainFlag), "False");
+  jz.RemoveRow(0);
+  jz.MoveRow(0, 3);  // rows 1 to 3 one up, the empty row to 3: the bill row at 4
+  project->SetJZGCMainBills(key, true);
+  EXPECT_EQ(jz.CellText(4, mainFlag), "True");
+
+  const std::string other = "{00000000-0000-0000-0000-000000000007}";
+  jz.SetCellText(8, uid, other);  // the bill row 一般石方开挖 given a key of its own
+  project->SetJZGCMainBills(other, true);
+  EXPECT_EQ(jz.CellText(8, mainFlag), "True");
+
+  // A reload refills the grid from the table: the key's row is 3 again.
+  project->ReloadGrids();
+  project->SetJZGCMainBills(key, true);
+  EXPECT_EQ(jz.CellText(3, mainFlag), "True");
 }
 
 // ---- editing locks ----------------------------------------------------------------------
