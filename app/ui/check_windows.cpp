@@ -3,18 +3,13 @@
 
 #include <QWidget>
 
-#include <utility>
-
-#include "app/core/pending_commands.h"
 #include "app/ui/frm_check_result.h"
+#include "app/ui/frm_set_evaluate.h"
 #include "app/ui/project_window.h"
-#include "platform/ui/iui.h"
 
 namespace morvex {
 
-CheckWindows::CheckWindows(QWidget& mainWindow, IUi& ui,
-                           std::function<std::string(std::string_view item)> caption)
-    : mainWindow_(mainWindow), ui_(ui), caption_(std::move(caption)) {}
+CheckWindows::CheckWindows(QWidget& mainWindow) : mainWindow_(mainWindow) {}
 
 void CheckWindows::ShowCheckResult(ProjectController& project, int kind) {
   ProjectSubWindow* window = nullptr;
@@ -23,8 +18,8 @@ void CheckWindows::ShowCheckResult(ProjectController& project, int kind) {
   morvex::ShowCheckResult(window, kind);
 }
 
-void CheckWindows::ShowSetEvaluate(TMXDataBase&, IChildD&) {
-  ui_.ShowMessage(MsgKind::kInfo, PendingCommandText(caption_("TspSetPS")), "提示");
+void CheckWindows::ShowSetEvaluate(TMXDataBase& database, IChildD& child) {
+  morvex::ShowSetEvaluate(database, child, &mainWindow_);
 }
 
 }  // namespace morvex

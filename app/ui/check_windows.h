@@ -2,34 +2,25 @@
 // dialog, opened by the check commands once they have done their own steps.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
-
 #include "app/core/later_commands.h"
 
 class QWidget;
 
 namespace morvex {
 
-class IUi;
-
 class CheckWindows final : public ICheckWindows {
  public:
-  // `mainWindow` parents the windows; `ui` reaches a person; `caption` gives the current
-  // caption of a named menu entry ("TspSetPS"). All must outlive the object.
-  CheckWindows(QWidget& mainWindow, IUi& ui,
-               std::function<std::string(std::string_view item)> caption);
+  // `mainWindow` parents the windows and must outlive the object.
+  explicit CheckWindows(QWidget& mainWindow);
 
   // The check result window (ShowCheckResult) for the project window of `project`.
   void ShowCheckResult(ProjectController& project, int kind) override;
-  // Not available yet: shows PendingCommandText of the entry's caption (caption "提示").
+  // The evaluation-items dialog (ShowSetEvaluate) for `database` and `child`, modal over
+  // the main window.
   void ShowSetEvaluate(TMXDataBase& database, IChildD& child) override;
 
  private:
   QWidget& mainWindow_;
-  IUi& ui_;
-  std::function<std::string(std::string_view)> caption_;
 };
 
 }  // namespace morvex

@@ -85,9 +85,7 @@ TfrmMain::TfrmMain(MainSetup setup, QWidget* parent)
   BuildMenus();
   BuildStatusBar();
   if (setup.checkWindows == nullptr) {
-    checkWindows_ = std::make_unique<CheckWindows>(
-        *this, setup.ui != nullptr ? *setup.ui : CurrentUi(),
-        [this](std::string_view item) { return controller_->ItemCaption(item); });
+    checkWindows_ = std::make_unique<CheckWindows>(*this);
     setup.checkWindows = checkWindows_.get();
   }
   controller_ = std::make_unique<MainController>(*this, std::move(setup));

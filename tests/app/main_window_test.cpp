@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "app/core/menu_model.h"
-#include "app/core/pending_commands.h"
 #include "app/core/project_controller.h"
 #include "app/core/small_dialogs.h"
 #include "checks/check_engine.h"
 #include "app/ui/frm_check_result.h"
+#include "app/ui/frm_set_evaluate.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/picture_mdi_area.h"
@@ -362,8 +362,8 @@ TEST_F(MainWindowTest, NewSaveCloseOpenExit) {
 }
 
 // The check commands reach the window's own check windows: the calculation check opens the
-// result window for the project window; the evaluation-items dialog is still the pending
-// text under the entry's caption.
+// result window for the project window, the evaluation items the modal dialog over the main
+// window for the project's tables.
 TEST_F(MainWindowTest, CheckCommandsReachTheWindowsCheckWindows) {
   TCheckEngine engine;
   engine.Install();
@@ -375,8 +375,17 @@ TEST_F(MainWindowTest, CheckCommandsReachTheWindowsCheckWindows) {
   EXPECT_EQ(CheckResultWindow()->Controller().Child(), &Project()->Project());
   EXPECT_EQ(CheckResultWindow()->parentWidget(), &Main());
   EXPECT_TRUE(Shown().empty());
+  bool shown = false;
+  testsupport::WhenModal<TfrmSetEvaluate> when([&](TfrmSetEvaluate* dialog) {
+    shown = dialog->parentWidget() == &Main() &&
+            dialog->Lists()[0].rows.size() ==
+                BuildEvaluationLists(Project()->Project().DataBase())[0].rows.size();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
   Main().Controller().Run("TspSetPS");
-  EXPECT_EQ(Shown(), Strings{"提示|" + PendingCommandText(Item("TspSetPS").text().toStdString())});
+  EXPECT_TRUE(when.Seen());
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Shown().empty());
   delete CheckResultWindow();
 }
 
