@@ -54,6 +54,18 @@ class DesignerWindowTest : public DesignerRun {
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   }
+  // The outline view and its model (null when missing).
+  static QTreeView* OutlineView(DesignerWindow& w) { return w.findChild<QTreeView*>("tvReportTree"); }
+  static rpt::design::OutlineItemModel* OutlineModel(DesignerWindow& w) {
+    QTreeView* tree = OutlineView(w);
+    return tree ? dynamic_cast<rpt::design::OutlineItemModel*>(tree->model()) : nullptr;
+  }
+  // The strip of `band` in the design view.
+  static rpt::design::Strip StripOf(const rpt::design::DesignCanvas& canvas, const rpt::design::BandPath& band) {
+    for (const rpt::design::Strip& s : canvas.strips())
+      if (s.band == band) return s;
+    return {};
+  }
   // Moves the text "表2-01" right by `mm` as one step.
   static void MoveTitle(Document& doc, double mm) {
     const rpt::design::ObjectPath title = rpt::design::test::WithContent(doc.model(), "表2-01");
@@ -208,9 +220,8 @@ TEST_F(DesignerWindowTest, ThePreviewTabShowsTheEditedPages) {
 TEST_F(DesignerWindowTest, TheOutlineAndTheSelectionFollowEachOther) {
   Design(path_, "JBXX", [&](DesignerWindow& w) {
     Document& doc = w.document();
-    auto* tree = w.findChild<QTreeView*>("tvReportTree");
-    ASSERT_NE(tree, nullptr);
-    auto* outline = dynamic_cast<rpt::design::OutlineItemModel*>(tree->model());
+    QTreeView* tree = OutlineView(w);
+    rpt::design::OutlineItemModel* outline = OutlineModel(w);
     ASSERT_NE(outline, nullptr);
     const rpt::design::ObjectPath title = rpt::design::test::WithContent(doc.model(), "表2-01");
     doc.select(rpt::design::Selection::OfObjects({title}));
@@ -243,9 +254,8 @@ TEST_F(DesignerWindowTest, TheOutlineAndTheSelectionFollowEachOther) {
 TEST_F(DesignerWindowTest, TheOutlineShowsWholeTextsAndTheSelectionInPlace) {
   Design(path_, "JBXX", [&](DesignerWindow& w) {
     Document& doc = w.document();
-    auto* tree = w.findChild<QTreeView*>("tvReportTree");
-    ASSERT_NE(tree, nullptr);
-    auto* outline = dynamic_cast<rpt::design::OutlineItemModel*>(tree->model());
+    QTreeView* tree = OutlineView(w);
+    rpt::design::OutlineItemModel* outline = OutlineModel(w);
     ASSERT_NE(outline, nullptr);
     const rpt::design::ObjectPath title = rpt::design::test::WithContent(doc.model(), "表2-01");
     doc.select(rpt::design::Selection::OfObjects({title}));
@@ -282,11 +292,7 @@ TEST_F(DesignerWindowTest, InsertActionsArmTheDesignViewsTools) {
     ASSERT_NE(canvas, nullptr);
     const rpt::design::BandPath master{0, {2}};
     ASSERT_EQ(rpt::design::FindBand(doc.model(), master)->kind, rpt::BandKind::kMasterData);
-    const rpt::design::Strip strip = [&] {
-      for (const rpt::design::Strip& s : canvas->strips())
-        if (s.band == master) return s;
-      return rpt::design::Strip{};
-    }();
+    const rpt::design::Strip strip = StripOf(*canvas, master);
     const double margin = doc.model().pages[0].marginLeft;
     // A click 20.3 mm right of the margin and 2.3 mm below the area's top: (20, 2) on the grid.
     const QPoint click = QPointF(rpt::design::ToPx(margin + 20.3, 1), rpt::design::ToPx(strip.areaTop + 2.3, 1)).toPoint();
@@ -395,11 +401,7 @@ TEST_F(DesignerWindowTest, ZoomAndGridActionsSetTheDesignView) {
     // rounded to 0.1 mm (10.1, 5).
     Document& doc = w.document();
     const rpt::design::ObjectPath title = rpt::design::test::WithContent(doc.model(), "表2-01");
-    const rpt::design::Strip strip = [&] {
-      for (const rpt::design::Strip& s : canvas->strips())
-        if (s.band == title.band) return s;
-      return rpt::design::Strip{};
-    }();
+    const rpt::design::Strip strip = StripOf(*canvas, title.band);
     auto drag = [&] {
       const rpt::RectMM& r = rpt::design::ObjectRect(*rpt::design::FindObject(doc.model(), title));
       const QRectF v = rpt::design::ObjectViewRect(doc.model(), strip, r);
@@ -456,9 +458,8 @@ TEST_F(DesignerWindowTest, BandsDroppedInTheOutlineMoveOnceAndNothingIsLost) {
     Design(path_, "JBXX", [&](DesignerWindow& w) {
       Show(w);
       Document& doc = w.document();
-      auto* tree = w.findChild<QTreeView*>("tvReportTree");
-      ASSERT_NE(tree, nullptr);
-      auto* outline = dynamic_cast<OutlineItemModel*>(tree->model());
+      QTreeView* tree = OutlineView(w);
+      OutlineItemModel* outline = OutlineModel(w);
       ASSERT_NE(outline, nullptr);
       auto items = [&] {
         std::vector<std::string> texts;
