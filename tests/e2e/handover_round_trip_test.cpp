@@ -230,6 +230,9 @@ class RoundTripTest : public ::testing::Test {
 };
 
 TEST_F(RoundTripTest, ANewTenderProjectBecomesABurnedCheckedBidFile) {
+  for (const char* tool : {"xorriso", "unzip", "pdftotext", "qpdf"})
+    if (testsupport::RunShell(std::string("command -v ") + tool + " >/dev/null").exitCode != 0)
+      GTEST_SKIP() << tool << " missing";
   // ---- the tender side --------------------------------------------------------------------
   const std::string tender = tenderDir.path() + "/";
   MakeProgramFolder(tender);
