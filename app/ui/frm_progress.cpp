@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -46,6 +47,15 @@ TfrmProgress::TfrmProgress(ProgressModel& model, QWidget* parent)
   bar_->setRange(0, 1);
   bar_->setValue(0);
 
+  btnProgressCancel_ = new QPushButton(QStringLiteral("取消"), pnl1_);
+  btnProgressCancel_->setObjectName(QStringLiteral("btnProgressCancel"));
+  btnProgressCancel_->setGeometry(kWidth - 12 - 75, kHeight, 75, 25);
+  btnProgressCancel_->hide();
+  connect(btnProgressCancel_, &QPushButton::clicked, this, [this] {
+    model_.RequestCancel();
+    btnProgressCancel_->setEnabled(!model_.CancelRequested());
+  });
+
   tmr_ = new QTimer(this);
   tmr_->setObjectName(QStringLiteral("tmr"));
   tmr_->setInterval(ProgressModel::kTimerIntervalMs);
@@ -58,6 +68,14 @@ void TfrmProgress::Refresh() {
   // the model keeps the true maximum.
   bar_->setRange(0, std::max(1, model_.Maximum()));
   bar_->setValue(model_.Position());
+  const bool cancel = model_.CancelEnabled();
+  if (cancel == btnProgressCancel_->isHidden()) {
+    const int height = kHeight + (cancel ? kCancelRowHeight : 0);
+    setFixedSize(kWidth, height);
+    pnl1_->setGeometry(0, 0, kWidth, height);
+    btnProgressCancel_->setVisible(cancel);
+  }
+  btnProgressCancel_->setEnabled(cancel && !model_.CancelRequested());
 }
 
 void TfrmProgress::UpdateTimer() {

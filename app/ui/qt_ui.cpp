@@ -250,7 +250,8 @@ void QtUi::EndBusyCursor() { QApplication::restoreOverrideCursor(); }
 void QtUi::ShowProgress(const std::string& title, int maximum, bool animate) {
   model_.Show(title, maximum, animate);
   if (!progress_) {
-    progress_ = new TfrmProgress(model_, owner_.data());
+    QWidget* modal = QApplication::activeModalWidget();
+    progress_ = new TfrmProgress(model_, modal ? modal : owner_.data());
     progress_->CentreOnOwner();
   } else {
     progress_->raise();
@@ -286,6 +287,14 @@ void QtUi::CloseProgress() {
   // An event handler run above may have shown the window again: keep it then.
   if (!model_.IsOpen()) delete progress_.data();
 }
+
+void QtUi::EnableProgressCancel() {
+  if (!model_.IsOpen()) return;
+  model_.EnableCancel();
+  if (progress_) progress_->Refresh();
+}
+
+bool QtUi::ProgressCancelRequested() { return model_.CancelRequested(); }
 
 void QtUi::ProcessEvents() {
   // While a check run or repair is under way clicks and keys wait, so that no command

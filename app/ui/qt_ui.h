@@ -61,10 +61,14 @@ class QtUi : public IUi {
   void BeginBusyCursor() override;
   void EndBusyCursor() override;
 
+  // The progress window stays above the active modal window when one is open (so that
+  // its "取消" takes clicks under a modal dialog), else above the owner.
   void ShowProgress(const std::string& title, int maximum, bool animate) override;
   void SetProgressText(const std::string& text) override;
   void StepProgress(int delta) override;
   void CloseProgress() override;
+  void EnableProgressCancel() override;
+  bool ProgressCancelRequested() override;
 
   // QCoreApplication::processEvents, without user input in CurrentEventMode()
   // kExcludeUserInput.

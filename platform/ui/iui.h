@@ -132,6 +132,14 @@ class IUi {
   virtual void SetProgressText(const std::string& text) = 0;
   virtual void StepProgress(int delta) = 0;
   virtual void CloseProgress() = 0;
+  // Offers a "取消" button on the open progress window (objectName btnProgressCancel)
+  // until CloseProgress, which removes it and forgets a press; does nothing while the
+  // window is closed. Without this call the window has no button.
+  virtual void EnableProgressCancel() = 0;
+  // Whether the person pressed the progress window's "取消" since EnableProgressCancel.
+  // Presses arrive while events run (in SetProgressText, StepProgress or
+  // ProcessEvents); the caller decides where it stops.
+  virtual bool ProgressCancelRequested() = 0;
 
   // Lets pending window events run (clicks, timers, paint), in CurrentEventMode().
   // The pumps inside SetProgressText, StepProgress and CloseProgress use that mode too.

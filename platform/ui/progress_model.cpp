@@ -34,6 +34,16 @@ void ProgressModel::Tick() {
 void ProgressModel::Close() {
   open_ = false;
   animate_ = false;
+  cancelEnabled_ = false;
+  cancelRequested_ = false;
+}
+
+void ProgressModel::EnableCancel() {
+  if (open_) cancelEnabled_ = true;
+}
+
+void ProgressModel::RequestCancel() {
+  if (open_ && cancelEnabled_) cancelRequested_ = true;
 }
 
 }  // namespace morvex

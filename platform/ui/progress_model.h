@@ -23,14 +23,22 @@ class ProgressModel {
   // animated.
   void Tick();
   // Closes; harmless when already closed. The position starts at 0 again on the
-  // next Show.
+  // next Show. The cancel button goes and a cancel request is forgotten.
   void Close();
+
+  // Offers the cancel button until Close; does nothing when closed.
+  void EnableCancel();
+  // The person pressed the cancel button: remembered until Close. Does nothing while
+  // the button is not offered.
+  void RequestCancel();
 
   bool IsOpen() const { return open_; }
   bool Animated() const { return open_ && animate_; }
   const std::string& Title() const { return title_; }
   int Maximum() const { return maximum_; }
   int Position() const { return position_; }
+  bool CancelEnabled() const { return open_ && cancelEnabled_; }
+  bool CancelRequested() const { return open_ && cancelRequested_; }
 
   // Interval of the animation timer.
   static constexpr int kTimerIntervalMs = 500;
@@ -41,6 +49,8 @@ class ProgressModel {
   std::string title_;
   int maximum_ = 0;
   int position_ = 0;
+  bool cancelEnabled_ = false;
+  bool cancelRequested_ = false;
 };
 
 }  // namespace morvex

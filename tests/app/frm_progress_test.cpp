@@ -9,6 +9,9 @@
 #include <QMainWindow>
 #include <QPalette>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QDialog>
+#include <QTest>
 #include <QPointer>
 #include <QTimer>
 
@@ -172,6 +175,66 @@ TEST(FrmProgressTest, CloseFromAnEventHandlerThatShowsAgainKeepsTheWindow) {
   EXPECT_EQ(ui.ProgressWindow()->TitleLabel()->text(), QStringLiteral("again"));
   ui.CloseProgress();
   EXPECT_EQ(ui.ProgressWindow(), nullptr);
+}
+
+TEST(FrmProgressTest, CancelButtonOnlyWhenOfferedAndGoneAtClose) {
+  QtUi ui;
+  ui.ShowProgress("正在打印报表...", 3, false);
+  TfrmProgress* form = ui.ProgressWindow();
+  auto* button = Child<QPushButton>(form, "btnProgressCancel");
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isVisible());
+  EXPECT_EQ(form->size(), QSize(342, 93));
+  EXPECT_FALSE(ui.ProgressCancelRequested());
+
+  ui.EnableProgressCancel();
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(button->text(), QStringLiteral("取消"));
+  EXPECT_EQ(form->size(), QSize(342, 93 + TfrmProgress::kCancelRowHeight));
+  EXPECT_TRUE(form->rect().contains(InForm(form, button)));
+  EXPECT_FALSE(InForm(form, button).intersects(InForm(form, form->Bar())));
+  // A text or a step keeps the button.
+  ui.SetProgressText("正在打印【表2-01 a】");
+  ui.StepProgress(1);
+  EXPECT_TRUE(button->isVisible());
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(ui.ProgressCancelRequested());
+  EXPECT_FALSE(button->isEnabled());
+
+  ui.CloseProgress();
+  EXPECT_FALSE(ui.ProgressCancelRequested());
+  ui.ShowProgress("again", 3, false);
+  EXPECT_FALSE(ui.ProgressWindow()->CancelButton()->isVisible());
+  EXPECT_EQ(ui.ProgressWindow()->size(), QSize(342, 93));
+  EXPECT_FALSE(ui.ProgressCancelRequested());
+  ui.CloseProgress();
+}
+
+// Under a modal dialog the window belongs to the dialog, so its button takes clicks
+// that the modal dialog would otherwise keep from the main window's children.
+TEST(FrmProgressTest, CancelTakesClicksUnderAModalDialog) {
+  QMainWindow window;
+  window.setGeometry(200, 150, 800, 600);
+  window.show();
+  QDialog dialog(&window);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.resize(545, 373);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+  QtUi ui;
+  ui.SetOwner(&window);
+  ui.ShowProgress("正在生成PDF...", 100, false);
+  ui.EnableProgressCancel();
+  TfrmProgress* form = ui.ProgressWindow();
+  EXPECT_EQ(form->parentWidget(), &dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  QTest::mouseClick(form->CancelButton(), Qt::LeftButton);
+  ui.ProcessEvents();
+  EXPECT_TRUE(ui.ProgressCancelRequested());
+  ui.CloseProgress();
 }
 
 }  // namespace

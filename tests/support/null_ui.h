@@ -31,6 +31,8 @@ class NullUi final : public IUi {
   void SetProgressText(const std::string& text) override {}
   void StepProgress(int delta) override {}
   void CloseProgress() override {}
+  void EnableProgressCancel() override {}
+  bool ProgressCancelRequested() override { return false; }
   void ProcessEvents() override {}
 };
 

@@ -162,6 +162,7 @@ void ScriptedUi::SetProgressText(const std::string& text) {
   if (!progress_.IsOpen()) return;
   calls_.push_back({Call::kSetProgressText, MsgKind::kInfo, text, {}, 0});
   progress_.SetText(text);
+  PressCancelIfDue(&text);
   ProcessEvents();
 }
 
@@ -169,6 +170,7 @@ void ScriptedUi::StepProgress(int delta) {
   if (!progress_.IsOpen()) return;
   calls_.push_back({Call::kStepProgress, MsgKind::kInfo, {}, {}, delta});
   progress_.Step(delta);
+  PressCancelIfDue(nullptr);
   ProcessEvents();
 }
 
@@ -177,6 +179,31 @@ void ScriptedUi::CloseProgress() {
   calls_.push_back({Call::kCloseProgress, MsgKind::kInfo, {}, {}, 0});
   progress_.Close();
   ProcessEvents();
+}
+
+void ScriptedUi::EnableProgressCancel() {
+  if (!progress_.IsOpen()) return;
+  calls_.push_back({Call::kEnableProgressCancel});
+  progress_.EnableCancel();
+}
+
+bool ScriptedUi::ProgressCancelRequested() {
+  const bool requested = progress_.CancelRequested();
+  calls_.push_back({Call::kProgressCancelRequested, MsgKind::kInfo, {}, {}, requested ? 1 : 0});
+  return requested;
+}
+
+void ScriptedUi::PressProgressCancelAt(int n) { cancelAtUpdates_.push_back(progressUpdates_ + n); }
+
+void ScriptedUi::PressProgressCancelAtText(std::string text) {
+  cancelAtTexts_.push_back(std::move(text));
+}
+
+void ScriptedUi::PressCancelIfDue(const std::string* text) {
+  ++progressUpdates_;
+  bool due = std::erase(cancelAtUpdates_, progressUpdates_) > 0;
+  if (text) due = std::erase(cancelAtTexts_, *text) > 0 || due;
+  if (due) progress_.RequestCancel();
 }
 
 void ScriptedUi::ProcessEvents() {

@@ -26,6 +26,8 @@ class ScriptedUi : public IUi {
       kSetProgressText,
       kStepProgress,
       kCloseProgress,
+      kEnableProgressCancel,
+      kProgressCancelRequested,
       kProcessEvents,
       kOpenFile,
       kSaveFile,
@@ -41,7 +43,7 @@ class ScriptedUi : public IUi {
     MsgKind msgKind = MsgKind::kInfo;  // for kMessage
     std::string text;     // message text, progress title or text, address or path opened
     std::string caption;  // message caption
-    int number = 0;       // maximum or delta
+    int number = 0;       // maximum or delta; for kProgressCancelRequested the answer (0 or 1)
     EventMode eventMode = EventMode::kAll;  // for kProcessEvents: the mode of the pump
     FileRequest file;                       // for kOpenFile and kSaveFile
     FolderRequest folder;                   // for kChooseFolder
@@ -70,6 +72,12 @@ class ScriptedUi : public IUi {
   // (default: throw std::logic_error naming it). Tests install a handler that fails the
   // running test. The question then answers No or Cancel, the request nothing.
   void SetUnansweredHandler(std::function<void(const std::string& text)> handler);
+  // Presses the progress window's "取消" at the n-th SetProgressText or StepProgress
+  // from now on (the two counted together, n from 1), before that call's events run.
+  // A press while the button is not offered does nothing, as on the screen.
+  void PressProgressCancelAt(int n);
+  // Presses "取消" at the first later SetProgressText with exactly `text`.
+  void PressProgressCancelAtText(std::string text);
   // Drives one tick of the progress timer.
   void TickProgress() { progress_.Tick(); }
 
@@ -100,6 +108,8 @@ class ScriptedUi : public IUi {
   void SetProgressText(const std::string& text) override;
   void StepProgress(int delta) override;
   void CloseProgress() override;
+  void EnableProgressCancel() override;
+  bool ProgressCancelRequested() override;
   void ProcessEvents() override;
 
  private:
@@ -112,11 +122,16 @@ class ScriptedUi : public IUi {
   template <class T>
   std::optional<T> TakeChoice(const std::string& what);
   std::optional<std::string> TextRequest(Call call, const std::string& what);
+  // Counts a progress update and presses "取消" when the script says so.
+  void PressCancelIfDue(const std::string* text);
 
   std::vector<Call> calls_;
   std::deque<QueuedAnswer> answers_;
   std::map<int, std::vector<std::function<void()>>> actions_;  // by ProcessEvents count
   int processEventsCount_ = 0;
+  int progressUpdates_ = 0;               // SetProgressText and StepProgress calls
+  std::vector<int> cancelAtUpdates_;      // by that count
+  std::vector<std::string> cancelAtTexts_;
   int busyDepth_ = 0;
   std::function<void(const std::string&)> unanswered_;
   ProgressModel progress_;

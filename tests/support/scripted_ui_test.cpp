@@ -186,5 +186,59 @@ TEST(ScriptedUiEventsTest, AClickArrivesInTheMiddleOfALongOperation) {
   CloseProgress();
 }
 
+// The progress window's "取消": pressed at the scripted update when offered, recorded,
+// forgotten at CloseProgress.
+TEST(ScriptedUiEventsTest, PressesProgressCancelAtTheScriptedUpdate) {
+  using Kind = ScriptedUi::Call::Kind;
+  struct Case {
+    const char* name;
+    bool enable;
+    int pressAt;           // 0: by text "b"
+    int requestedAfter;    // updates done when the request is first seen; -1: never
+  };
+  const Case cases[] = {
+      {"third update", true, 3, 3},
+      {"first update", true, 1, 1},
+      {"by text", true, 0, 4},
+      {"not offered", false, 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    // Not offered while the window is closed.
+    ui.EnableProgressCancel();
+    ui.ShowProgress("正在生成PDF...", 100, false);
+    if (c.enable) ui.EnableProgressCancel();
+    if (c.pressAt > 0) {
+      ui.PressProgressCancelAt(c.pressAt);
+    } else {
+      ui.PressProgressCancelAtText("b");
+    }
+    int seenAfter = -1;
+    const char* texts[] = {"a", "b"};
+    int updates = 0;
+    for (const char* text : texts) {
+      ui.StepProgress(10);
+      ++updates;
+      if (seenAfter < 0 && ui.ProgressCancelRequested()) seenAfter = updates;
+      ui.SetProgressText(text);
+      ++updates;
+      if (seenAfter < 0 && ui.ProgressCancelRequested()) seenAfter = updates;
+    }
+    EXPECT_EQ(seenAfter, c.requestedAfter);
+    EXPECT_EQ(ui.CallsOf(Kind::kEnableProgressCancel).size(), c.enable ? 1u : 0u);
+    const auto asked = ui.CallsOf(Kind::kProgressCancelRequested);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().number, c.requestedAfter >= 0 ? 1 : 0);
+
+    ui.CloseProgress();
+    EXPECT_FALSE(ui.ProgressCancelRequested());
+    ui.ShowProgress("again", 10, false);
+    EXPECT_FALSE(ui.Progress().CancelEnabled());
+    EXPECT_FALSE(ui.ProgressCancelRequested());
+    ui.CloseProgress();
+  }
+}
+
 }  // namespace
 }  // namespace morvex::testsupport
