@@ -147,7 +147,7 @@ void TReportBase::PrintStep() {
   rpt::StreamedPages pages(frxReport);
   rpt::PrintOptions o;
   o.showDialog = frxReport.printDialog();
-  rpt::Print(pages, o);
+  if (!rpt::Print(pages, o) && o.showDialog) throw EPrintCancelled("打印已取消");
 }
 
 void TReportBase::ExportStep(int index) {

@@ -23,6 +23,13 @@ class EPdfPrintFailed : public Error {
   using Error::Error;
 };
 
+// A print run whose print dialog was cancelled: nothing was printed. A print loop stops at
+// it, saying nothing more.
+class EPrintCancelled : public Error {
+ public:
+  using Error::Error;
+};
+
 class TReportBase {
  public:
   // Creates the engine objects and registers the report functions "RoundTo" and "RMB".
@@ -76,7 +83,8 @@ class TReportBase {
   // holding one page at a time; the preview and the designer keep every page.
   // DesignStep prepares inside a guard that keeps a rpt::ReportError's message for the
   // designer, then hands the report, the template file and what went wrong to the
-  // installed host's OpenDesigner.
+  // installed host's OpenDesigner. PrintStep throws EPrintCancelled when the print
+  // dialog was cancelled.
   void ShowPreviewStep();
   void PrintStep();
   void ExportStep(int index);

@@ -10,6 +10,7 @@ namespace {
 std::string g_calls;
 std::string g_nextError;
 std::string g_lastError;
+std::string g_failing;  // exports answering false, each between ';'
 bool g_pending = false;
 [[maybe_unused]] void (*g_callback)(const uint16_t*) = nullptr;
 
@@ -24,11 +25,17 @@ void Call(const std::string& what) {
 FAKE_EXPORT const char* FakePdfCalls() { return g_calls.c_str(); }
 FAKE_EXPORT void FakePdfClearCalls() { g_calls.clear(); }
 FAKE_EXPORT void FakePdfSetNextError(const char* text) { g_nextError = text ? text : ""; }
+// From now on the export `name` (MergePDF or ClearBookMark) answers false; null: none.
+FAKE_EXPORT void FakePdfSetFailing(const char* name) { g_failing = name ? std::string(";") + name + ";" : ""; }
+
+namespace {
+uint8_t Answer(const char* name) { return g_failing.find(std::string(";") + name + ";") == std::string::npos ? 1 : 0; }
+}  // namespace
 
 FAKE_EXPORT const char* PelorinLastError() { return g_lastError.c_str(); }
 
 #ifndef OMIT_MergePDF
-FAKE_EXPORT uint8_t MergePDF(const char* const* files, int32_t high, const char* out) { Call(std::string("MergePDF:") + std::to_string(high) + ":" + (out ? out : "")); return 1; }
+FAKE_EXPORT uint8_t MergePDF(const char* const* files, int32_t high, const char* out) { Call(std::string("MergePDF:") + std::to_string(high) + ":" + (out ? out : "")); return Answer("MergePDF"); }
 #endif
 
 #ifndef OMIT_GetPDFPageCount
@@ -40,7 +47,7 @@ FAKE_EXPORT uint8_t BeginBookMark(const char* f) { Call("BeginBookMark"); return
 #endif
 
 #ifndef OMIT_ClearBookMark
-FAKE_EXPORT uint8_t ClearBookMark(void) { Call("ClearBookMark"); return 1; }
+FAKE_EXPORT uint8_t ClearBookMark(void) { Call("ClearBookMark"); return Answer("ClearBookMark"); }
 #endif
 
 #ifndef OMIT_AddBookMark

@@ -68,8 +68,10 @@ class FilePrintUi : public rpt::IPrintUi {
  public:
   std::string file;
   int asked = 0;
+  bool cancel = false;  // the person cancels the dialog
   bool execPrintDialog(QPrinter& printer) override {
     ++asked;
+    if (cancel) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(file));
     return true;

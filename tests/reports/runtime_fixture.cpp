@@ -111,6 +111,15 @@ void RuntimeTest::FakeSetNextError(const std::string& text) {
   ::dlclose(h);
 }
 
+void RuntimeTest::FakeSetFailing(const std::string& name) {
+  void* h = ::dlopen(PdfLibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(h, nullptr);
+  auto fn = reinterpret_cast<void (*)(const char*)>(::dlsym(h, "FakePdfSetFailing"));
+  ASSERT_NE(fn, nullptr);
+  fn(name.empty() ? nullptr : name.c_str());
+  ::dlclose(h);
+}
+
 int RuntimeTest::PdfPages(const std::string& file) {
   std::string info = ShellOutput("pdfinfo " + ShellQuote(file));
   std::size_t at = info.find("Pages:");

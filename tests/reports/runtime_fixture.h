@@ -54,6 +54,8 @@ class RuntimeTest : public ::testing::Test {
   // Calls a stand-in library's test control.
   std::string FakeCalls();
   void FakeSetNextError(const std::string& text);
+  // Makes a stand-in library's export `name` answer false from now on (empty: none).
+  void FakeSetFailing(const std::string& name);
 
   std::string PartFile(int index) const { return dir_.path() + "drive/我的工程/PDF/" + std::to_string(index) + ".pdf"; }
   // The pages of a PDF file (pdfinfo), -1 when it cannot be read.

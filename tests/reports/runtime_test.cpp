@@ -155,6 +155,17 @@ TEST_F(Runtime, PrintReportAsksForThePrinterOnlyForTheFirstReport) {
   EXPECT_EQ(printUi_.asked, 1) << "no dialog for Index 1";
 }
 
+// A cancelled print dialog tells the caller, so that a print loop stops there.
+TEST_F(Runtime, ACancelledPrintDialogRaisesPrintCancelled) {
+  std::string tpl = WriteTemplate("打印", kRows);
+  printUi_.cancel = true;
+  TestReport report;
+  report.SetTemplate(tpl, db_.get());
+  EXPECT_THROW(report.PrintReport(0, nullptr), EPrintCancelled);
+  EXPECT_EQ(printUi_.asked, 1);
+  EXPECT_FALSE(fs::exists(printUi_.file));
+}
+
 TEST_F(Runtime, ExportPdfWritesTheNumberedPartAndRecordsIt) {
   std::string tpl = WriteTemplate("导出", kRows);
   TestReport report;
