@@ -103,6 +103,18 @@ void Finally(Action&& action, After&& after) {
   after();
 }
 
+// The settings dialogs of a controller made without any: they open nothing.
+ISettingsDialogs& NoSettingsDialogs() {
+  class None final : public ISettingsDialogs {
+   public:
+    void ShowMenuSet() override {}
+    bool ShowSetTabSheet(ProjectController&) override { return false; }
+    bool ShowSetColumns(ProjectController&, const std::string&) override { return false; }
+  };
+  static None none;
+  return none;
+}
+
 }  // namespace
 
 MainController::MainController(IMainView& view, MainSetup setup)
@@ -114,7 +126,7 @@ MainController::MainController(IMainView& view, MainSetup setup)
       handOver_(setup.handOver != nullptr ? *setup.handOver : *ownHandOver_),
       checkWindows_(setup.checkWindows),
       reportDialogs_(setup.reportDialogs != nullptr ? *setup.reportDialogs : *pending_),
-      settingsDialogs_(setup.settingsDialogs != nullptr ? *setup.settingsDialogs : *pending_),
+      settingsDialogs_(setup.settingsDialogs != nullptr ? *setup.settingsDialogs : NoSettingsDialogs()),
       clock_(setup.clock ? std::move(setup.clock) : SteadyNow),
       machineInfo_(setup.machineInfo) {
   for (const MenuEntry* entry : ProfileEntries()) {

@@ -30,9 +30,10 @@ struct MenuItemState;
 
 // What a main controller is made with besides its view. Every pointer may be null: the
 // controller then uses its own HandOverCommands (burning through ShowBurnCD), its own
-// PendingCommands for the report list and the settings dialogs, the installed IUi, a steady
-// clock, or this computer's machine identifiers; without check windows the check commands
-// end after their own steps.
+// PendingCommands for the report list, the installed IUi, a steady clock, or this
+// computer's machine identifiers; without check windows the check commands end after their
+// own steps, and without settings dialogs the settings commands open nothing (their
+// dialogs give false).
 struct MainSetup {
   IHandOverCommands* handOver = nullptr;
   ICheckWindows* checkWindows = nullptr;

@@ -18,14 +18,4 @@ void PendingCommands::Tell(std::string_view item) {
 
 void PendingCommands::ShowReportList(IChildD&, TMXDataBase&, int) { Tell("TspReport"); }
 
-void PendingCommands::ShowMenuSet() { Tell("TbxMeunSet"); }
-bool PendingCommands::ShowSetTabSheet(ProjectController&) {
-  Tell("TbxFrmSet");
-  return false;
-}
-bool PendingCommands::ShowSetColumns(ProjectController&, const std::string&) {
-  Tell("TbxRowSet");
-  return false;
-}
-
 }  // namespace morvex

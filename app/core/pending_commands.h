@@ -16,18 +16,14 @@ namespace morvex {
 std::string PendingCommandText(std::string_view caption);
 
 // Every operation shows PendingCommandText of the caption of its item (caption "提示")
-// and does nothing else; the dialogs give false (Cancel).
-class PendingCommands final : public IReportDialogs, public ISettingsDialogs {
+// and does nothing else.
+class PendingCommands final : public IReportDialogs {
  public:
   // `caption` gives the current caption of a named menu entry ("TBXBS"); `ui` must
   // outlive the object.
   PendingCommands(IUi& ui, std::function<std::string(std::string_view item)> caption);
 
   void ShowReportList(IChildD& child, TMXDataBase& database, int generatedCount) override;
-
-  void ShowMenuSet() override;
-  bool ShowSetTabSheet(ProjectController& project) override;
-  bool ShowSetColumns(ProjectController& project, const std::string& grid) override;
 
  private:
   // Shows the text of the entry named `item`.

@@ -29,6 +29,7 @@
 #include "app/ui/nav_dock.h"
 #include "app/ui/picture_mdi_area.h"
 #include "app/ui/project_window.h"
+#include "app/ui/settings_dialogs.h"
 #include "data/ut_Global.h"
 #include "platform/ui/iui.h"
 
@@ -87,6 +88,11 @@ TfrmMain::TfrmMain(MainSetup setup, QWidget* parent)
   if (setup.checkWindows == nullptr) {
     checkWindows_ = std::make_unique<CheckWindows>(*this);
     setup.checkWindows = checkWindows_.get();
+  }
+  if (setup.settingsDialogs == nullptr) {
+    settingsDialogs_ =
+        std::make_unique<QtSettingsDialogs>(*this, setup.ui != nullptr ? *setup.ui : CurrentUi());
+    setup.settingsDialogs = settingsDialogs_.get();
   }
   controller_ = std::make_unique<MainController>(*this, std::move(setup));
   controller_->Create();

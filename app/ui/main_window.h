@@ -24,6 +24,7 @@ namespace morvex {
 class CheckWindows;
 class PictureMdiArea;
 class ProjectSubWindow;
+class QtSettingsDialogs;
 class TForm1;
 
 // The window is built from the menu table (menu_model.h): the menu bar `stbMenu` of
@@ -39,7 +40,8 @@ class TfrmMain : public QMainWindow, public IMainView {
   // Loads the global settings first (LoadIniSettings), then builds the window and its
   // controller over `setup` and runs the controller's Create: the start profile, the
   // background, the start file, the captions and the status panels. Without check
-  // windows in `setup` the window's own CheckWindows serve the check commands.
+  // windows in `setup` the window's own CheckWindows serve the check commands, without
+  // settings dialogs its own QtSettingsDialogs.
   explicit TfrmMain(MainSetup setup = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
@@ -110,6 +112,7 @@ class TfrmMain : public QMainWindow, public IMainView {
   // Made last and freed first: it calls back into the window.
   // The keyword component of the window: it has no settings or operations.
   TCGSAvg CGSAvg1;
+  std::unique_ptr<QtSettingsDialogs> settingsDialogs_;  // when `setup` gave none
   std::unique_ptr<MainController> controller_;
 };
 

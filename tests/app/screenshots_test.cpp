@@ -36,7 +36,8 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
       expected.insert(side + std::string("project-mode-") + page + ".png");
     for (const char* dialog : {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr",
                                "dialog-burn-cd", "dialog-import-data", "dialog-set-evaluate-jzgc",
-                               "dialog-set-evaluate-zycl"})
+                               "dialog-set-evaluate-zycl", "dialog-set-tab-sheet",
+                               "dialog-set-columns", "dialog-set-menu"})
       expected.insert(side + std::string(dialog) + ".png");
     for (const char* designer : {"designer", "designer-preview", "designer-band", "designer-page-settings",
                                  "designer-report-settings", "designer-expression"})
@@ -47,7 +48,7 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
       expected.insert(side + std::string(main) + ".png");
     expected.insert(side + std::string("splash.png"));
   }
-  ASSERT_EQ(expected.size(), 122u);
+  ASSERT_EQ(expected.size(), 128u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

@@ -14,6 +14,7 @@
 #include "tools/screenshots/import_dialog.h"
 #include "tools/screenshots/main_windows.h"
 #include "tools/screenshots/project_windows.h"
+#include "tools/screenshots/settings_dialogs.h"
 #include "tools/screenshots/small_dialogs.h"
 #include "tools/screenshots/start_windows.h"
 
@@ -51,6 +52,7 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"small dialogs", &MakeSmallDialogs},
       WindowEntry{"burn dialog", &MakeBurnWindows},
       WindowEntry{"spreadsheet import dialog", &MakeImportDialog},
+      WindowEntry{"settings dialogs", &MakeSettingsDialogs},
       WindowEntry{"report designer", &MakeDesignerWindow},
       WindowEntry{"check result window", &MakeCheckResultWindow},
       WindowEntry{"check result window after runs", &MakeCheckResultRuns, false},

@@ -811,8 +811,7 @@ TEST_F(MainTest, PendingCommandsShowTheirCurrentCaption) {
   NewProject();
   g_ConfigMode = true;
   const std::pair<const char*, const char*> cases[] = {
-      {"TspReport", "打印报表"}, {"TbxMeunSet", "菜单设置"},    {"TbxFrmSet", "插页设置"},
-      {"TbxRowSet", "列设置"},
+      {"TspReport", "打印报表"},
   };
   for (const auto& [item, caption] : cases) {
     SCOPED_TRACE(item);
@@ -822,6 +821,13 @@ TEST_F(MainTest, PendingCommandsShowTheirCurrentCaption) {
     EXPECT_EQ(ui.CallsOf(Call::kMessage)[0].caption, "提示");
   }
   EXPECT_EQ(PendingCommandText("打印报表"), "【打印报表】功能尚未完成，将随后续版本提供。");
+  // Without settings dialogs the settings commands open nothing and apply nothing.
+  for (const char* item : {"TbxMeunSet", "TbxFrmSet", "TbxRowSet"}) {
+    SCOPED_TRACE(item);
+    ClearCalls();
+    Main().Run(item);
+    EXPECT_TRUE(ui.Messages().empty());
+  }
 }
 
 // ---- closing ----------------------------------------------------------------------------
