@@ -119,11 +119,25 @@ TEST_F(SettingsDialogsTest, InTheModeEachCommandOpensItsDialog) {
   WithProject();
   g_ConfigMode = true;
   Project().SetActiveGrid("DataViewJZGC");
-  const auto cancel = [](QDialog& dialog) { dialog.reject(); };
+  const Strings files = {"MenuSet.ini", "Config.ini", "GridColumns.ini"};
+  Strings before;
+  for (const std::string& file : files) before.push_back(testsupport::ReadBytes(Program(file)));
+  // Cancel, and the close button (Escape), after a change of a caption: nothing is written.
+  const auto cancel = [](QDialog& dialog) {
+    QAbstractItemModel& model = *dialog.findChild<QTreeView*>()->model();
+    for (int column : {0, 1}) model.setData(model.index(0, column), "改", Qt::EditRole);
+    dialog.reject();
+  };
+  const auto close = [](QDialog& dialog) { dialog.close(); };
   EXPECT_EQ(RunDialog("TbxMeunSet", cancel), "frmMenu|frmMenu");
   EXPECT_EQ(RunDialog("TbxFrmSet", cancel), "frmSetTabSheet|插页设置");
   EXPECT_EQ(RunDialog("TbxRowSet", cancel), "frmSetColumns|网格列设置");
+  EXPECT_EQ(RunDialog("TbxFrmSet", close), "frmSetTabSheet|插页设置");
+  EXPECT_EQ(RunDialog("TbxRowSet", close), "frmSetColumns|网格列设置");
   EXPECT_TRUE(Shown().empty());
+  for (std::size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(testsupport::ReadBytes(Program(files[i])), before[i]) << files[i];
+  EXPECT_EQ(Project().Layout().FindPage("CxTSjbxx")->caption, "基本信息");
 
   // No grid had the focus: nothing opens.
   Project().SetActiveGrid("");
@@ -229,6 +243,44 @@ TEST_F(SettingsDialogsTest, ColumnDialogMovesARowAndTheGridShowsTheNewOrder) {
   EXPECT_EQ(grid.Column(33).name, last);
   EXPECT_EQ(grid.Column(34).name, passed[0]);
   EXPECT_EQ(grid.Column(35).name, passed[1]);
+}
+
+// The binding finds its row-key and FlagLock columns again at their new places: every row keeps
+// its key and lock code in the grid, through the store into the project and a fill from it.
+TEST_F(SettingsDialogsTest, TheRowKeyColumnMovedFirstKeepsEveryRowsKeyAndLock) {
+  WithProject();
+  g_ConfigMode = true;
+  Project().SetActiveGrid("DataViewJZGC");
+  GridModel& grid = *Project().Grids().Model("DataViewJZGC");
+  for (int i = 0; i < 3; ++i) Project().Grids().Binding("DataViewJZGC")->AppendRow();
+  std::string uid;
+  std::string lock;
+  for (int c = 0; c < grid.ColumnCount(); ++c) {
+    if (grid.Column(c).designedCaption == "UID") uid = grid.Column(c).name;
+    if (grid.Column(c).designedCaption == "FlagLock") lock = grid.Column(c).name;
+  }
+  ASSERT_FALSE(uid.empty());
+  ASSERT_GT(grid.FindColumnByName(uid), 0);
+  const Strings keys = Cells(grid, uid);
+  const Strings locks = Cells(grid, lock);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_FALSE(keys[0].empty());
+
+  RunDialog("TbxRowSet", [&](QDialog& dialog) {
+    auto& tree = *dialog.findChild<QTreeView*>("DataViewClinet");
+    QModelIndex row = Find(tree, 0, QString::fromStdString(uid));
+    ASSERT_TRUE(row.isValid());
+    tree.setCurrentIndex(row.siblingAtColumn(1));
+    for (int place = row.row(); place > 0; --place) Click(dialog, "btnBtnPrior");
+    Click(dialog, "btnBtnOK");
+  });
+  EXPECT_EQ(grid.FindColumnByName(uid), 0);
+  EXPECT_EQ(Cells(grid, uid), keys);
+  EXPECT_EQ(Cells(grid, lock), locks);
+  Project().StoreGridsToProject({});
+  Project().ReloadGrids();
+  EXPECT_EQ(Cells(grid, uid), keys);
+  EXPECT_EQ(Cells(grid, lock), locks);
 }
 
 TEST_F(SettingsDialogsTest, RenamingALookedUpColumnAsksAndCancelWritesNothing) {
