@@ -54,8 +54,13 @@ function(morvex_add_test name)
     MORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}/"
     MORVEX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/")
   add_test(NAME ${name} COMMAND ${name})
+  # intercept_tls_get_addr=0: GCC 12's leak checker misreads the dynamic TLS blocks that
+  # glibc 2.36 allocates for dlopen'ed modules as ranges at
+  # garbage addresses, and its tracer then crashes at exit ("Tracer caught signal 11",
+  # "DTLS 9 at 0x1036-0x800002138"), depending only on the layout of the test binary.
+  # Not scanning those blocks can only report more leaks, never hide one.
   set(env
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${MORVEX_LSAN_SUPPRESSIONS}:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "QT_QPA_PLATFORM=offscreen")

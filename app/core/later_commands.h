@@ -3,10 +3,9 @@
 // the check windows, the report list and the settings dialogs. The main controller runs
 // each command's own steps (the busy guard, the test for an open project and its message,
 // storing the grids, the progress window) and then calls these. HandOverCommands
-// (handover_commands.h) carries out the hand-over commands; the check windows and the
-// settings dialogs are the main window's own (app/ui/check_windows.h,
-// app/ui/settings_dialogs.h); until its implementation is installed, PendingCommands
-// (pending_commands.h) stands in for the report list.
+// (handover_commands.h) carries out the hand-over commands; the check windows, the report
+// list and the settings dialogs are the main window's own (app/ui/check_windows.h,
+// app/ui/report_dialogs.h, app/ui/settings_dialogs.h).
 #pragma once
 
 #include <string>

@@ -11,7 +11,6 @@
 #include "app/core/menu_model.h"
 #include "app/core/menu_profile.h"
 #include "app/core/path_guard.h"
-#include "app/core/pending_commands.h"
 #include "app/core/prj_attr.h"
 #include "app/core/project_controller.h"
 #include "app/core/report_menu.h"
@@ -103,6 +102,16 @@ void Finally(Action&& action, After&& after) {
   after();
 }
 
+// The report list of a controller made without one: it opens nothing.
+IReportDialogs& NoReportDialogs() {
+  class None final : public IReportDialogs {
+   public:
+    void ShowReportList(IChildD&, TMXDataBase&, int) override {}
+  };
+  static None none;
+  return none;
+}
+
 // The settings dialogs of a controller made without any: they open nothing.
 ISettingsDialogs& NoSettingsDialogs() {
   class None final : public ISettingsDialogs {
@@ -120,12 +129,10 @@ ISettingsDialogs& NoSettingsDialogs() {
 MainController::MainController(IMainView& view, MainSetup setup)
     : view_(view),
       ui_(setup.ui != nullptr ? *setup.ui : CurrentUi()),
-      pending_(std::make_unique<PendingCommands>(
-          ui_, [this](std::string_view item) { return ItemCaption(item); })),
       ownHandOver_(setup.handOver != nullptr ? nullptr : std::make_unique<HandOverCommands>()),
       handOver_(setup.handOver != nullptr ? *setup.handOver : *ownHandOver_),
       checkWindows_(setup.checkWindows),
-      reportDialogs_(setup.reportDialogs != nullptr ? *setup.reportDialogs : *pending_),
+      reportDialogs_(setup.reportDialogs != nullptr ? *setup.reportDialogs : NoReportDialogs()),
       settingsDialogs_(setup.settingsDialogs != nullptr ? *setup.settingsDialogs : NoSettingsDialogs()),
       clock_(setup.clock ? std::move(setup.clock) : SteadyNow),
       machineInfo_(setup.machineInfo) {

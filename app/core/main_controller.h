@@ -23,17 +23,16 @@ namespace morvex {
 
 class HandOverCommands;
 class IMachineInfoSource;
-class PendingCommands;
 class ProjectController;
 enum class MenuCommand;
 struct MenuItemState;
 
 // What a main controller is made with besides its view. Every pointer may be null: the
-// controller then uses its own HandOverCommands (burning through ShowBurnCD), its own
-// PendingCommands for the report list, the installed IUi, a steady clock, or this
-// computer's machine identifiers; without check windows the check commands end after their
-// own steps, and without settings dialogs the settings commands open nothing (their
-// dialogs give false).
+// controller then uses its own HandOverCommands (burning through ShowBurnCD), the installed
+// IUi, a steady clock, or this computer's machine identifiers; without check windows the
+// check commands end after their own steps, without report dialogs the report list
+// command ends after storing the grids, and without settings dialogs the settings
+// commands open nothing (their dialogs give false).
 struct MainSetup {
   IHandOverCommands* handOver = nullptr;
   ICheckWindows* checkWindows = nullptr;
@@ -173,7 +172,6 @@ class MainController {
 
   IMainView& view_;
   IUi& ui_;
-  std::unique_ptr<PendingCommands> pending_;
   std::unique_ptr<HandOverCommands> ownHandOver_;
   IHandOverCommands& handOver_;
   ICheckWindows* checkWindows_;  // may be null

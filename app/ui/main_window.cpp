@@ -29,6 +29,7 @@
 #include "app/ui/nav_dock.h"
 #include "app/ui/picture_mdi_area.h"
 #include "app/ui/project_window.h"
+#include "app/ui/report_dialogs.h"
 #include "app/ui/settings_dialogs.h"
 #include "data/ut_Global.h"
 #include "platform/ui/iui.h"
@@ -88,6 +89,11 @@ TfrmMain::TfrmMain(MainSetup setup, QWidget* parent)
   if (setup.checkWindows == nullptr) {
     checkWindows_ = std::make_unique<CheckWindows>(*this);
     setup.checkWindows = checkWindows_.get();
+  }
+  if (setup.reportDialogs == nullptr) {
+    reportDialogs_ =
+        std::make_unique<ReportDialogs>(*this, setup.ui != nullptr ? *setup.ui : CurrentUi());
+    setup.reportDialogs = reportDialogs_.get();
   }
   if (setup.settingsDialogs == nullptr) {
     settingsDialogs_ =

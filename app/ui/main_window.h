@@ -25,6 +25,7 @@ class CheckWindows;
 class PictureMdiArea;
 class ProjectSubWindow;
 class QtSettingsDialogs;
+class ReportDialogs;
 class TForm1;
 
 // The window is built from the menu table (menu_model.h): the menu bar `stbMenu` of
@@ -41,7 +42,8 @@ class TfrmMain : public QMainWindow, public IMainView {
   // controller over `setup` and runs the controller's Create: the start profile, the
   // background, the start file, the captions and the status panels. Without check
   // windows in `setup` the window's own CheckWindows serve the check commands, without
-  // settings dialogs its own QtSettingsDialogs.
+  // report dialogs its own ReportDialogs the report list, without settings dialogs its
+  // own QtSettingsDialogs.
   explicit TfrmMain(MainSetup setup = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
@@ -109,6 +111,7 @@ class TfrmMain : public QMainWindow, public IMainView {
   bool firstShown_ = false;
   bool closeAgreed_ = false;
   std::unique_ptr<CheckWindows> checkWindows_;  // made when `setup` gave none
+  std::unique_ptr<ReportDialogs> reportDialogs_;  // likewise
   // Made last and freed first: it calls back into the window.
   // The keyword component of the window: it has no settings or operations.
   TCGSAvg CGSAvg1;

@@ -53,6 +53,9 @@ class TPrintReport {
   TPrintReport(IChildD* child, TMXDataBase* data, int generatedCount, IUi& ui = CurrentUi(),
                IDiscLocator* disc = nullptr);
 
+  // How a person is reached (the view's error box goes there too).
+  IUi& Ui() const { return ui_; }
+
   // The view told of changes; none: nobody is told.
   void SetView(IPrintReportView* view) { view_ = view; }
 

@@ -10,11 +10,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +30,7 @@
 #include "app/core/small_dialogs.h"
 #include "checks/check_engine.h"
 #include "app/ui/frm_check_result.h"
+#include "app/ui/frm_print_all.h"
 #include "app/ui/frm_set_evaluate.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/main_window.h"
@@ -359,6 +362,52 @@ TEST_F(MainWindowTest, NewSaveCloseOpenExit) {
   ASSERT_TRUE(fs::is_directory(g_ProjectDir));
   EXPECT_TRUE(fs::is_empty(g_ProjectDir));
   EXPECT_TRUE(fs::is_regular_file(package));
+}
+
+// "报表打印" stores the grids (a row added to a grid reaches the project first) and shows the
+// report list modally over the main window, with the program folder's templates on both
+// pages of the tender side; "退出" closes it and the command ends.
+TEST_F(MainWindowTest, ReportListStoresTheGridsAndShowsTheDialogModally) {
+  for (const char* folder : {"投标报表", "招标报表"})
+    fs::copy(std::string(MORVEX_PROGRAM_DIR) + folder, dir / folder, fs::copy_options::recursive);
+  ShowActive();
+  NewProject();
+  ProjectWindow& window = Project()->Window();
+  GridView& basics = *window.View("DataViewjbxx");
+  const int rows = basics.model()->rowCount();
+  QTest::mouseClick(window.Button("CxTSjbxx_Add"), Qt::LeftButton);
+  ASSERT_EQ(basics.model()->rowCount(), rows + 1);
+  TMXDataBase& database = Project()->Project().DataBase();
+  ASSERT_NE(database.JBXX().Count(), rows + 1) << "not stored yet";
+  ui.ClearCalls();
+
+  int stored = -1;
+  QStringList tender, bid;
+  bool modal = false, overMain = false, bothPages = false;
+  testsupport::WhenModal<TfrmPrintAll> when([&](TfrmPrintAll* dialog) {
+    stored = database.JBXX().Count();
+    modal = dialog->isModal();
+    overMain = dialog->parentWidget() == &Main();
+    bothPages = dialog->findChild<QTabWidget*>("cxpgcntrl1")->isTabVisible(0);
+    for (auto [list, names] : {std::pair{"CheckListBox1", &tender}, std::pair{"CheckListBox2", &bid}}) {
+      auto* widget = dialog->findChild<QListWidget*>(list);
+      for (int i = 0; i < widget->count(); ++i) *names << widget->item(i)->text();
+    }
+    QTest::mouseClick(dialog->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+  });
+  Item("TspReport").trigger();
+  ASSERT_TRUE(when.Seen());
+  EXPECT_EQ(stored, rows + 1);
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(overMain);
+  EXPECT_TRUE(bothPages);
+  ASSERT_EQ(bid.size(), 26);
+  EXPECT_EQ(bid.front(), "表2-1-2 总说明");
+  EXPECT_EQ(bid[1].left(5), "表2-01");
+  ASSERT_EQ(tender.size(), 13);
+  EXPECT_EQ(tender.front(), "表2-2 填表说明");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(Shown().empty());
 }
 
 // The check commands reach the window's own check windows: the calculation check opens the

@@ -90,7 +90,8 @@ class ObjectNamesTest : public testsupport::ScriptedUiTest {
 };
 
 // Every window of the registry's walked entries, each once: exactly the golden list, in
-// its order, each name once under its parent.
+// its order, each name under its parent as often as the list holds it (two dialogs may
+// both hold "pnl1" with "btnCancel").
 TEST_F(ObjectNamesTest, WindowsHoldTheGoldenNames) {
   std::vector<Named> walked;
   for (const screenshots::WindowEntry& entry : screenshots::Windows()) {
@@ -101,10 +102,11 @@ TEST_F(ObjectNamesTest, WindowsHoldTheGoldenNames) {
     for (const QWidget* window : shots.Windows()) Visit(*window, "-", walked);
   }
   const std::vector<Named> golden = GoldenList();
-  std::map<Named, int> count;
+  std::map<Named, int> count, goldenCount;
   for (const Named& n : walked) ++count[n];
-  for (const Named& n : golden)
-    EXPECT_EQ(count[n], 1) << n.second << " under " << n.first;
+  for (const Named& n : golden) ++goldenCount[n];
+  for (const auto& [n, times] : goldenCount)
+    EXPECT_EQ(count[n], times) << n.second << " under " << n.first;
   EXPECT_EQ(walked, golden);
 }
 

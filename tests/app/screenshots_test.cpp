@@ -37,7 +37,7 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
     for (const char* dialog : {"dialog-input", "dialog-form1", "dialog-about", "dialog-prj-attr",
                                "dialog-burn-cd", "dialog-import-data", "dialog-set-evaluate-jzgc",
                                "dialog-set-evaluate-zycl", "dialog-set-tab-sheet",
-                               "dialog-set-columns", "dialog-set-menu"})
+                               "dialog-set-columns", "dialog-set-menu", "dialog-print-all"})
       expected.insert(side + std::string(dialog) + ".png");
     for (const char* designer : {"designer", "designer-preview", "designer-band", "designer-page-settings",
                                  "designer-report-settings", "designer-expression"})
@@ -48,7 +48,9 @@ TEST(Screenshots, PicturesOfEveryGridAndOfTheProjectWindowPerSide) {
       expected.insert(side + std::string(main) + ".png");
     expected.insert(side + std::string("splash.png"));
   }
-  ASSERT_EQ(expected.size(), 128u);
+  // The report list's page "招标报表" shows on the tender side only.
+  expected.insert("tender-dialog-print-all-tender-page.png");
+  ASSERT_EQ(expected.size(), 131u);
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     written.insert(entry.path().filename().string());

@@ -13,6 +13,7 @@
 #include "tools/screenshots/grid_windows.h"
 #include "tools/screenshots/import_dialog.h"
 #include "tools/screenshots/main_windows.h"
+#include "tools/screenshots/print_all_windows.h"
 #include "tools/screenshots/project_windows.h"
 #include "tools/screenshots/settings_dialogs.h"
 #include "tools/screenshots/small_dialogs.h"
@@ -62,6 +63,7 @@ std::span<const WindowEntry> Windows() {
       // picture in the walking test's process makes LeakSanitizer's tracer crash at exit.
       WindowEntry{"splash", &MakeSplashWindow, false},
       WindowEntry{"evaluation-items dialog", &MakeEvaluationWindows},
+      WindowEntry{"report list dialog", &MakePrintAllWindows},
   };
   return kWindows;
 }

@@ -1,7 +1,7 @@
 // Tests of the main window's controller over a fake main view and a scripted user
 // interface: creation on both sides, the project commands (new, open, save, 导入标书), the
-// start file, the report menus, the check, settings, help and window commands, the pending
-// commands, and the busy and re-entry guard with its error dispatch.
+// start file, the report menus, the check, settings, help and window commands, the
+// commands without their dialogs, and the busy and re-entry guard with its error dispatch.
 #include "app/core/main_controller.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@
 
 #include "app/core/attributes_file.h"
 #include "app/core/menu_model.h"
-#include "app/core/pending_commands.h"
 #include "app/core/small_dialogs.h"
 #include "app/core/unhandled_error.h"
 #include "checks/u_Check_Intf.h"
@@ -130,7 +129,7 @@ class MainTest : public testsupport::ProjectTest {
       setup.settingsDialogs = &later;
       setup.ui = &ui;
       setup.clock = [this] { return std::chrono::milliseconds(clockCalls++ == 0 ? 0 : 1234); };
-      if (useOwnPending) setup = MainSetup{.ui = &ui};
+      if (withoutLaterDialogs) setup = MainSetup{.ui = &ui};
       main_ = std::make_unique<MainController>(view, setup);
     }
     return *main_;
@@ -181,7 +180,7 @@ class MainTest : public testsupport::ProjectTest {
 
   FakeMainView view;
   RecordingLater later;
-  bool useOwnPending = false;
+  bool withoutLaterDialogs = false;  // the controller made with only `ui`
   std::string newName = "工程A";
   int clockCalls = 0;
   std::unique_ptr<MainController> main_;
@@ -801,28 +800,13 @@ TEST_F(MainTest, WebPagesOpenOnlyHttpAddresses) {
   }
 }
 
-TEST_F(MainTest, PendingCommandsShowTheirCurrentCaption) {
-  useOwnPending = true;
-  // A renamed caption counts.
-  std::string menuSet = FromGbk(ReadBytes(dir / "MenuSet.ini"));
-  menuSet += "\r\n[_Caption]\r\nTspReportCaption=打印报表\r\n";
-  WriteBytes(dir / "MenuSet.ini", ToGbk(menuSet));
+TEST_F(MainTest, WithoutLaterDialogsTheirCommandsOpenNothing) {
+  withoutLaterDialogs = true;
   Started(true);
   NewProject();
   g_ConfigMode = true;
-  const std::pair<const char*, const char*> cases[] = {
-      {"TspReport", "打印报表"},
-  };
-  for (const auto& [item, caption] : cases) {
-    SCOPED_TRACE(item);
-    ClearCalls();
-    Main().Run(item);
-    EXPECT_EQ(ui.Messages(), Strings{PendingCommandText(caption)});
-    EXPECT_EQ(ui.CallsOf(Call::kMessage)[0].caption, "提示");
-  }
-  EXPECT_EQ(PendingCommandText("打印报表"), "【打印报表】功能尚未完成，将随后续版本提供。");
-  // Without settings dialogs the settings commands open nothing and apply nothing.
-  for (const char* item : {"TbxMeunSet", "TbxFrmSet", "TbxRowSet"}) {
+  // Without report or settings dialogs their commands open nothing and apply nothing.
+  for (const char* item : {"TspReport", "TbxMeunSet", "TbxFrmSet", "TbxRowSet"}) {
     SCOPED_TRACE(item);
     ClearCalls();
     Main().Run(item);
@@ -880,7 +864,7 @@ TEST_F(MainTest, BusyRefusesTheMarkedCommandsAndTheCloseBoxSilently) {
                             "TspExit",   "TspCalCheck", "TspCheck",  "TspReport", "TspSetPS",
                             "TbxWrite",  "TspKL",       "TspImport", "TspExport", "TBXBS",
                             "TbxExport", "TbxMeunSet",  "TbxFrmSet", "TbxRowSet"};
-  useOwnPending = true;
+  withoutLaterDialogs = true;
   Started(true);
   NewProject();
   g_ConfigMode = true;

@@ -6,6 +6,7 @@
 
 #include "reports/runtime/part_files.h"
 #include "tests/reports/print_all/print_all_fixture.h"
+#include "tests/support/fake_child.h"
 #include "tests/support/shell_command.h"
 
 namespace morvex::test {
@@ -272,6 +273,28 @@ TEST_F(Export, TheClickAsksForTheFileAndWhetherToReplaceIt) {
   dialog->btnOutPDFClick();
   EXPECT_EQ(g_OutPdfCount, 0);
   EXPECT_TRUE(ui_->Calls().empty());
+}
+
+// The shipped bid explanation exported alone holds the project window's bid notes.
+TEST_F(Export, TheShippedExplanationHoldsTheWindowsBidNotes) {
+  BindLibrary();
+  for (const char* file : {"表2-1-2 总说明.fr3", "表2-1-2 总说明.rpm"})
+    fs::copy_file(std::string(MORVEX_PROGRAM_DIR) + "投标报表/" + file, g_AppPath + "投标报表/" + file);
+  testsupport::FakeChild window;
+  window.bidNotes = testsupport::ReadBytes(std::string(MORVEX_FIXTURES_DIR) + "rtf/three_pages.rtf");
+  TPrintReport dialog(&window, db_.get(), 0, ui_.ui());
+  dialog.FormShow();
+  dialog.SetAllChecked(ReportPage::kBid, false);
+  ReportList& bid = dialog.List(ReportPage::kBid);
+  ASSERT_EQ(bid.items.front(), "表2-1-2 总说明");
+  dialog.SetChecked(ReportPage::kBid, 0, true);
+  ExportTicked(dialog);
+  EXPECT_EQ(ui_->Messages(), Names{"PDF文件导出成功！"});
+  std::string text;
+  for (char c : ShellOutput("pdftotext " + ShellQuote(out_) + " -"))
+    if (c != ' ' && c != '\n') text += c;
+  for (const char* words : {"投标总说明", "单元甲一", "单元乙二", "最后一段说明文字到此结束。"})
+    EXPECT_NE(text.find(words), std::string::npos) << words;
 }
 
 }  // namespace
