@@ -14,9 +14,15 @@ BandedHeader::BandedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
   setDefaultAlignment(Qt::AlignCenter);
 }
 
+bool BandedHeader::HasBandRow() const {
+  for (int section = 0; section < count(); ++section)
+    if (!Band(section).isEmpty()) return true;
+  return false;
+}
+
 QSize BandedHeader::sizeHint() const {
   QSize size = QHeaderView::sizeHint();
-  size.setHeight(2 * size.height());
+  if (HasBandRow()) size.setHeight(2 * size.height());
   return size;
 }
 
@@ -39,6 +45,10 @@ std::pair<int, int> BandedHeader::Run(int visual) const {
 }
 
 void BandedHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  if (!HasBandRow()) {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    return;
+  }
   const int half = rect.height() / 2;
   const QRect captionRect = rect.adjusted(0, half, 0, 0);
   QHeaderView::paintSection(painter, captionRect, logicalIndex);

@@ -1,6 +1,7 @@
 // A horizontal header with a band row above the captions: each run of neighbouring
 // sections whose model answers one band caption (SettingsTreeModel::BandRole) shares one
-// band cell across its width.
+// band cell across its width. A model whose sections name no band at all gets no band
+// row: the header is then a plain row of captions.
 #pragma once
 
 #include <QHeaderView>
@@ -13,6 +14,9 @@ class BandedHeader : public QHeaderView {
   Q_OBJECT
  public:
   explicit BandedHeader(QWidget* parent = nullptr);
+
+  // True when some section of the model names a band: the band row is then shown.
+  bool HasBandRow() const;
 
   QSize sizeHint() const override;
 

@@ -2,11 +2,14 @@
 #include "app/ui/settings_tree_model.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTreeView>
 
 #include <utility>
+#include <vector>
 
 #include "app/ui/banded_header.h"
 
@@ -14,6 +17,9 @@ namespace morvex {
 namespace {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// The room beside a header caption, its frame included.
+constexpr int kCaptionMargin = 16;
 
 bool IsCheck(SettingsCellKind kind) {
   return kind == SettingsCellKind::kCheck || kind == SettingsCellKind::kTriState;
@@ -207,12 +213,32 @@ void SetUpSettingsTree(QTreeView& view, SettingsTreeModel& model,
     view.header()->setSectionResizeMode(c, QHeaderView::Interactive);
   }
   view.expandAll();
+  const QFontMetrics metrics = view.header()->fontMetrics();
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     if (columns[c].hidden) continue;
     view.resizeColumnToContents(c);
     const QString caption = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int wanted = view.fontMetrics().horizontalAdvance(caption.section(QLatin1Char('\n'), 0, 0)) + 16;
+    const int wanted = metrics.horizontalAdvance(caption.section(QLatin1Char('\n'), 0, 0)) + kCaptionMargin;
     if (view.columnWidth(c) < wanted) view.setColumnWidth(c, wanted);
+  }
+  // A band's caption fits above its run of columns: the shown columns of the run share
+  // what is missing.
+  for (std::size_t first = 0, last = 0; first < columns.size(); first = last + 1) {
+    last = first;
+    while (last + 1 < columns.size() && columns[last + 1].band == columns[first].band) ++last;
+    if (columns[first].band.empty()) continue;
+    std::vector<int> shown;
+    int width = 0;
+    for (std::size_t c = first; c <= last; ++c) {
+      if (columns[c].hidden) continue;
+      shown.push_back(static_cast<int>(c));
+      width += view.columnWidth(static_cast<int>(c));
+    }
+    const int missing = metrics.horizontalAdvance(Q(columns[first].band)) + kCaptionMargin - width;
+    if (shown.empty() || missing <= 0) continue;
+    const int count = static_cast<int>(shown.size());
+    for (int i = 0; i < count; ++i)
+      view.setColumnWidth(shown[i], view.columnWidth(shown[i]) + missing / count + (i < missing % count ? 1 : 0));
   }
   view.header()->setStretchLastSection(true);
 }

@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -143,6 +145,54 @@ TEST_F(SettingsDialogsTest, InTheModeEachCommandOpensItsDialog) {
   Project().SetActiveGrid("");
   main_->Controller().Run("TbxRowSet");
   EXPECT_TRUE(Shown().empty());
+}
+
+// Each dialog opens at 96 dpi with every column in view, under a header whose band row is
+// there only when its columns name bands (the column dialog's one band has no caption).
+TEST_F(SettingsDialogsTest, EachDialogOpensWithEveryColumnInViewAndItsBandsOnly) {
+  WithProject();
+  g_ConfigMode = true;
+  Project().SetActiveGrid("DataViewJZGC");
+  struct Case {
+    const char* item;
+    const char* tree;
+    bool bandRow;
+  };
+  const Case cases[] = {
+      {"TbxFrmSet", "DataViewTabSet", true},
+      {"TbxRowSet", "DataViewClinet", false},
+      {"TbxMeunSet", "DataViewSetMenu", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string seen = RunDialog(c.item, [&](QDialog& dialog) {
+      ASSERT_EQ(dialog.logicalDpiX(), 96);
+      const auto& tree = *dialog.findChild<QTreeView*>(c.tree);
+      const QHeaderView& header = *tree.header();
+      int sections = 0;
+      for (int s = 0; s < header.count(); ++s)
+        if (!header.isSectionHidden(s)) sections += header.sectionSize(s);
+      EXPECT_GE(tree.viewport()->width(), sections);
+      EXPECT_EQ(tree.horizontalScrollBar()->maximum(), 0);
+      // Each band's caption fits above the shown sections of its run.
+      const QAbstractItemModel& model = *tree.model();
+      const auto band = [&](int s) { return model.headerData(s, Qt::Horizontal, SettingsTreeModel::BandRole).toString(); };
+      for (int first = 0, last = 0; first < header.count(); first = last + 1) {
+        int width = 0;
+        for (last = first; last < header.count() && band(last) == band(first); ++last)
+          if (!header.isSectionHidden(last)) width += header.sectionSize(last);
+        --last;
+        if (!band(first).isEmpty())
+          EXPECT_GE(width, header.fontMetrics().horizontalAdvance(band(first))) << band(first).toStdString();
+      }
+      // A plain row of captions over the same columns: a band row makes the header taller.
+      QHeaderView plain(Qt::Horizontal, const_cast<QTreeView*>(&tree));
+      plain.setModel(tree.model());
+      EXPECT_EQ(header.sizeHint().height() > plain.sizeHint().height(), c.bandRow);
+      dialog.reject();
+    });
+    EXPECT_FALSE(seen.empty());
+  }
 }
 
 TEST_F(SettingsDialogsTest, TabDialogListsThePagesAndANewTitleShowsAtOnce) {
