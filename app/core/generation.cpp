@@ -132,11 +132,7 @@ void GenerateBidFile(MainController& main) {
     status = "[招标文件]" + name;
   } else {
     const std::string guid = GuidToString(NewGuid());
-    try {
-      project->StoreGridsToProject({});
-    } catch (const Error&) {
-      return;  // a text or cell the grids refused: its message has been shown
-    }
+    if (!project->StoreGrids()) return;
     if (const std::optional<std::string> bidder = BidderOf(project->DataBase())) name = *bidder;
     proposal = guid + ProposalName(name) + ".SL";
     status = guid;

@@ -37,16 +37,6 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
-// StoreGridsToProject; false when the grids refused a text or cell (its message shown).
-bool StoreGrids(ProjectController& project) {
-  try {
-    project.StoreGridsToProject({});
-  } catch (const Error&) {
-    return false;
-  }
-  return true;
-}
-
 // True when the working folder's attributes file is that of a generated file of the side.
 bool Generated() {
   const std::string status = ReadGeneratedStatus(g_TempDir + "ATemp.arr");
@@ -111,7 +101,7 @@ void HandOverCommands::Burn(MainController& main, std::string_view /*item*/) {
     ui.ShowMessage(MsgKind::kWarning, "请检查是否已经生成标书！", "警告");
     return;
   }
-  if (!StoreGrids(*project)) return;
+  if (!project->StoreGrids()) return;
   burn_(&project->DataBase(), project);
 }
 
@@ -137,7 +127,7 @@ void HandOverCommands::ImportFile(MainController& main) {
     return;
   }
   ui.ProcessEvents();
-  if (!StoreGrids(*project)) return;
+  if (!project->StoreGrids()) return;
   std::string reason;
   bool imported = false;
   try {
@@ -181,7 +171,7 @@ void HandOverCommands::ExportTenderBill(MainController& main) {
                      kCaption) != kIdOk)
     return;
   ui.ProcessEvents();
-  if (!StoreGrids(*project)) return;
+  if (!project->StoreGrids()) return;
   if (CopyReplacing(ui, bill, target))
     ui.ShowMessage(MsgKind::kInfo, "导出成功！", ApplicationTitle());
 }

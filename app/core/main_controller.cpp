@@ -406,16 +406,6 @@ void MainController::SaveCurrentProject() {
 
 // ---- checks, reports, settings ----------------------------------------------------------
 
-bool MainController::StoreGrids(ProjectController& project) {
-  try {
-    project.StoreGridsToProject({});
-  } catch (const Error&) {
-    // A text or cell the grids refused: its message has been shown.
-    return false;
-  }
-  return true;
-}
-
 void MainController::RunCheck(int kind) {
   ProjectController* project = Project();
   if (project == nullptr) {
@@ -438,20 +428,20 @@ void MainController::SetEvaluate() {
     ui_.ShowMessage(MsgKind::kInfo, "请首先打开工程项目，才能进行详细评审设置", kCaption);
     return;
   }
-  if (!StoreGrids(*project)) return;
+  if (!project->StoreGrids()) return;
   if (checkWindows_ != nullptr) checkWindows_->ShowSetEvaluate(project->DataBase(), *project);
 }
 
 void MainController::ReportList() {
   ProjectController* project = Project();
-  if (project == nullptr || !StoreGrids(*project)) return;
+  if (project == nullptr || !project->StoreGrids()) return;
   reportDialogs_.ShowReportList(*project, project->DataBase(), generatedCount_);
 }
 
 void MainController::RunReportItem(ReportMenu menu, const std::string& name) {
   Guarded(true, [&] {
     ProjectController* project = Project();
-    if (project == nullptr || !StoreGrids(*project)) return;
+    if (project == nullptr || !project->StoreGrids()) return;
     if (menu == ReportMenu::kTender)
       RunTenderReport(project, &project->DataBase(), name, 0, -1);
     else

@@ -163,8 +163,6 @@ class MainController {
   // message wired to ApplyMenuProfile; nullptr when none was made, also after the message
   // of the program's own error raised while it opened.
   ProjectController* OpenWindow(const std::string& dataFile);
-  // StoreGridsToProject; false when the grids refused a text or cell (its message shown).
-  static bool StoreGrids(ProjectController& project);
   // The report submenus of the side filled from "招标报表/" and "投标报表/".
   void BuildReportMenus();
   // Sets the caption of the named entry and shows it.

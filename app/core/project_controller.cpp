@@ -260,11 +260,7 @@ void ProjectController::RunButton(std::string_view button) {
             break;
           case ButtonAction::kImportSheet:
             if (SheetExchangeRefused()) return;
-            try {
-              StoreGridsToProject({});
-            } catch (const Error&) {
-              return;  // the cell's message has been shown; the import starts from nothing stale
-            }
+            if (!StoreGrids()) return;  // the import starts from nothing stale
             ImportBillFromExcel(grid, binding, *database_, BillKind(panel.grid), CurrentUi());
             break;
         }
@@ -309,10 +305,22 @@ bool ProjectController::OnConfigHotKey() {
 
 void ProjectController::StoreGridsToProject(const ProgressEvent& progress) {
   if (view_ != nullptr && !view_->CommitPendingEdits())
-    throw Error("表格中有未能接受的输入，工程数据未保存。");
+    throw EGridInputRefused("表格中有未能接受的输入，工程数据未保存。");
   std::string problem;
-  if (!grids_->StoreAll(&problem)) throw Error(problem);
+  if (!grids_->StoreAll(&problem)) throw EGridInputRefused(problem);
   database_->SaveAll(progress);
+}
+
+bool ProjectController::StoreGrids() {
+  try {
+    StoreGridsToProject({});
+  } catch (const EGridInputRefused&) {
+    return false;
+  } catch (const Error& e) {
+    ShowInfoMsg(e.what(), kCaption);
+    return false;
+  }
+  return true;
 }
 
 void ProjectController::ReloadGrids() { grids_->ReloadAll(); }

@@ -23,6 +23,7 @@
 #include "app/core/window_layout.h"
 #include "app/grid/project_grids.h"
 #include "data/ut_Global.h"
+#include "platform/error.h"
 #include "platform/rtf/notes_document.h"
 #include "shared/IntfaceChild.h"
 
@@ -45,6 +46,13 @@ struct ProjectSetup {
   // Where a bid-side save reads the machine identifiers; nullptr: this computer's
   // (SysMachineInfo). Not owned.
   const IMachineInfoSource* machineInfo = nullptr;
+};
+
+// Raised by ProjectController::StoreGridsToProject when the grids refused an input (a text
+// or cell that cannot be stored); its message has been shown already.
+class EGridInputRefused : public Error {
+ public:
+  using Error::Error;
 };
 
 class ProjectController final : public IChildD {
@@ -144,6 +152,12 @@ class ProjectController final : public IChildD {
   // false after a message, both files unchanged.
   bool CopyPackageTo(const std::string& target);
 
+  // StoreGridsToProject without progress, for the commands that go on from the stored
+  // project: false when the grids refused an input (its message shown) or when the
+  // project could not be written (the write's message shown, caption "提示"). Other errors
+  // pass out.
+  bool StoreGrids();
+
   // The window is asked to close. Refused silently (false) while an event pump excludes
   // user input (a check run, a repair), a save is under way or g_Busy is set. Otherwise asks
   // "是否保存 [" + caption + "] 工程？": Cancel keeps the project open; Yes saves it and
@@ -157,9 +171,9 @@ class ProjectController final : public IChildD {
   // ---- IChildD ------------------------------------------------------------------------
 
   // Hands open editors to their bindings, stores the 20 main grids (all or nothing) and
-  // then saves "ATemp.dat" with `progress`. Throws morvex::Error with the message of a
-  // cell that cannot be stored (already shown), so that a caller never goes on over the
-  // stale file.
+  // then saves "ATemp.dat" with `progress`. Throws EGridInputRefused with the message of
+  // a cell that cannot be stored (already shown), and morvex::Error with the message of a
+  // failed write (not shown), so that a caller never goes on over the stale file.
   void StoreGridsToProject(const ProgressEvent& progress) override;
   // Creates the database on `dataFile` (empty: "ATemp.dat" of the working folder), loads
   // it and binds the 28 grids. Creation calls it; a second call is a program fault

@@ -11,6 +11,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/attributes_file.h"
@@ -441,6 +442,33 @@ TEST_F(HandOverTest, TheBurningEntryOpensTheDialogOnlyForAGeneratedFile) {
   Main().Run("TbxWrite");
   EXPECT_EQ(burns, 0);
   EXPECT_EQ(ui.Messages(), Strings{"请检查是否已经生成标书！"});
+}
+
+// A project that cannot be written (a folder in place of "ATemp.dat", which no permission
+// overrides) ends each command that stores the grids first with the write's message, and
+// nothing after the store runs.
+TEST_F(HandOverTest, AProjectThatCannotBeWrittenEndsTheCommandWithTheWritesMessage) {
+  TenderProject();
+  Generate(Tender("[招标文件]工程A.SL"));
+  WriteBytes(g_TempDir + "ZB.xml", "<ZB/>");
+  const std::string data = g_TempDir + "ATemp.dat";
+  fs::remove(data);
+  fs::create_directories(data + "/inside");
+  const std::string bill = dir / "bill.投标文件";
+  for (const char* item : {"TbxWrite", "TspKL", "TspExport", "TspSetPS", "TspReport"}) {
+    SCOPED_TRACE(item);
+    ClearCalls();
+    burns = 0;
+    if (std::string_view(item) == "TspExport") ui.AnswerText(bill);
+    Main().Run(item);
+    const std::vector<Call> shown = ui.CallsOf(Call::kMessage);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "提示");
+    EXPECT_NE(shown[0].text.find(data), std::string::npos) << shown[0].text;
+    EXPECT_EQ(burns, 0);
+    EXPECT_FALSE(fs::exists(bill));
+  }
+  EXPECT_TRUE(fs::is_directory(data + "/inside"));
 }
 
 TEST_F(HandOverTest, TheBidSidesEntryNeedsAGuidStatusInAWholeAttributesFile) {
