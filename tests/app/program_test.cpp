@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "data/ut_Global.h"
@@ -61,7 +62,10 @@ TEST(ProgramTest, ASecondStartEndsAtOnceWhileTheFirstKeepsRunning) {
   ASSERT_TRUE(WaitUntilItHoldsTheLock(first, program))
       << "morvex ended with " << first.exitCode() << ":\n" << first.readAll().toStdString();
   // The second start must not reach the end of a main window, which empties "我的工程/".
+  // The first takes its lock before it makes that folder, so the folder may not be there
+  // yet: it is made here (making it again is no change to the first).
   const std::string marker = program.Folder() + "我的工程/marker";
+  std::filesystem::create_directories(program.Folder() + "我的工程");
   testsupport::WriteBytes(marker, "x");
 
   QProcess second;
