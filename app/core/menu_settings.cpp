@@ -59,25 +59,23 @@ std::string MenuSettingsEditor::Warning() const {
     if (!rows_.Text(row, kName).empty() || rows_.Text(row, kCaption) == captions_[row]) continue;
     text += "\n" + captions_[row] + " → " + rows_.Text(row, kCaption);
   }
-  if (text.empty()) return {};
-  return "以下菜单项没有名称，修改的标题不会生效：" + text + "\n是否仍然保存？";
+  return SaveAnywayWarning("以下菜单项没有名称，修改的标题不会生效：", text);
 }
 
 void MenuSettingsEditor::Save(const std::string& path) const {
-  IniFile ini(path);
-  ini.BeginUpdate();
-  for (const int row : rows_.DepthFirst()) {
-    const std::string name = KeyName(rows_.Text(row, kName));
-    const std::string& caption = rows_.Text(row, kCaption);
-    if (name != kSideCaptionItem || caption != captions_[row])
-      ini.WriteString("_Caption", name + "Caption", caption);
-    for (std::size_t p = 0; p < kProfiles.size(); ++p) {
-      const int column = kFirstFlag + 2 * static_cast<int>(p);
-      ini.WriteBool(kProfiles[p], name + "Visible", rows_.Checked(row, column));
-      ini.WriteBool(kProfiles[p], name + "Enabled", rows_.Checked(row, column + 1));
+  RewriteIniFile(path, [this](IniFile& ini) {
+    for (const int row : rows_.DepthFirst()) {
+      const std::string name = KeyName(rows_.Text(row, kName));
+      const std::string& caption = rows_.Text(row, kCaption);
+      if (name != kSideCaptionItem || caption != captions_[row])
+        ini.WriteString("_Caption", name + "Caption", caption);
+      for (std::size_t p = 0; p < kProfiles.size(); ++p) {
+        const int column = kFirstFlag + 2 * static_cast<int>(p);
+        ini.WriteBool(kProfiles[p], name + "Visible", rows_.Checked(row, column));
+        ini.WriteBool(kProfiles[p], name + "Enabled", rows_.Checked(row, column + 1));
+      }
     }
-  }
-  ini.EndUpdate();
+  });
 }
 
 }  // namespace morvex

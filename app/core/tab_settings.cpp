@@ -81,20 +81,18 @@ std::string TabSettingsEditor::Warning() const {
     text += "\n" + caption + "：";
     for (std::size_t i = 0; i < list.size(); ++i) text += (i == 0 ? "" : "、") + list[i];
   }
-  if (text.empty()) return {};
-  return "以下插页标题重复，项目导航栏将无法区分：" + text + "\n是否仍然保存？";
+  return SaveAnywayWarning("以下插页标题重复，项目导航栏将无法区分：", text);
 }
 
 void TabSettingsEditor::Save(const std::string& path) const {
-  IniFile ini(path);
-  ini.BeginUpdate();
-  for (const int row : rows_.DepthFirst()) {
-    const std::string& name = rows_.Text(row, kName);
-    ini.WriteString(kCaptionSection, name, rows_.Text(row, kTitle));
-    for (std::size_t i = 0; i < kSections.size(); ++i)
-      ini.WriteBool(kSections[i], name, rows_.Checked(row, kFirstFlag + static_cast<int>(i)));
-  }
-  ini.EndUpdate();
+  RewriteIniFile(path, [this](IniFile& ini) {
+    for (const int row : rows_.DepthFirst()) {
+      const std::string& name = rows_.Text(row, kName);
+      ini.WriteString(kCaptionSection, name, rows_.Text(row, kTitle));
+      for (std::size_t i = 0; i < kSections.size(); ++i)
+        ini.WriteBool(kSections[i], name, rows_.Checked(row, kFirstFlag + static_cast<int>(i)));
+    }
+  });
 }
 
 }  // namespace morvex

@@ -120,39 +120,39 @@ std::string ColumnSettingsEditor::Warning() const {
       if (carried && source_.columns[row].caption != rows_.Text(row, kCaption)) changed.push_back(row);
     }
   }
-  if (changed.empty()) return {};
-  std::string text = "以下列标题是程序查找列所用的标题，修改后有关功能将找不到该列：";
+  std::string text;
   for (const int row : rows_.Children(-1)) {
     if (std::find(changed.begin(), changed.end(), row) == changed.end()) continue;
     text += "\n[" + source_.columns[row].name + "] " + source_.columns[row].caption + " → " +
             rows_.Text(row, kCaption);
   }
-  return text + "\n是否仍然保存？";
+  return SaveAnywayWarning("以下列标题是程序查找列所用的标题，修改后有关功能将找不到该列：", text);
 }
 
 void ColumnSettingsEditor::Save(const std::string& path) const {
-  IniFile ini(path);
-  const std::string& section = source_.grid;
-  ini.BeginUpdate();
-  int order = 0;
-  for (const int row : rows_.Children(-1)) {
-    const std::string& prefix = rows_.Text(row, kName);
-    ini.WriteString(section, Key(prefix, "_Caption"), rows_.Text(row, kCaption));
-    for (const auto& [cell, suffix] : kChecks) ini.WriteBool(section, Key(prefix, suffix), rows_.Checked(row, cell));
-    ini.WriteInteger(section, Key(prefix, "_Type"), ChoiceNumber(kTypes, rows_.Text(row, kType)));
-    std::int32_t width = 0;
-    TryStrToInt(rows_.Text(row, kWidth), width);
-    ini.WriteInteger(section, Key(prefix, "_Width"), width);
-    ini.WriteInteger(section, Key(prefix, "_Alignment"), ChoiceNumber(kHorizontal, rows_.Text(row, kAlignment)));
-    ini.WriteInteger(section, Key(prefix, "_Alignment_Vert"),
-                     ChoiceNumber(kVertical, rows_.Text(row, kVerticalAlignment)));
-    ini.WriteInteger(section, Key(prefix, "_Order"), order++);
-    ini.WriteString(section, Key(prefix, "_FlagSave"), rows_.Text(row, kField));
-  }
-  ini.WriteInteger(section, "DefaultRows", DefaultRows);
-  ini.WriteInteger(section, "DetailDefaultRows", DetailDefaultRows);
-  ini.WriteInteger(section, "DefaultRowHeight", RowHeight);
-  ini.EndUpdate();
+  RewriteIniFile(path, [this](IniFile& ini) {
+    const std::string& section = source_.grid;
+    int order = 0;
+    for (const int row : rows_.Children(-1)) {
+      const std::string& prefix = rows_.Text(row, kName);
+      ini.WriteString(section, Key(prefix, "_Caption"), rows_.Text(row, kCaption));
+      for (const auto& [cell, suffix] : kChecks)
+        ini.WriteBool(section, Key(prefix, suffix), rows_.Checked(row, cell));
+      ini.WriteInteger(section, Key(prefix, "_Type"), ChoiceNumber(kTypes, rows_.Text(row, kType)));
+      std::int32_t width = 0;
+      TryStrToInt(rows_.Text(row, kWidth), width);
+      ini.WriteInteger(section, Key(prefix, "_Width"), width);
+      ini.WriteInteger(section, Key(prefix, "_Alignment"),
+                       ChoiceNumber(kHorizontal, rows_.Text(row, kAlignment)));
+      ini.WriteInteger(section, Key(prefix, "_Alignment_Vert"),
+                       ChoiceNumber(kVertical, rows_.Text(row, kVerticalAlignment)));
+      ini.WriteInteger(section, Key(prefix, "_Order"), order++);
+      ini.WriteString(section, Key(prefix, "_FlagSave"), rows_.Text(row, kField));
+    }
+    ini.WriteInteger(section, "DefaultRows", DefaultRows);
+    ini.WriteInteger(section, "DetailDefaultRows", DetailDefaultRows);
+    ini.WriteInteger(section, "DefaultRowHeight", RowHeight);
+  });
 }
 
 }  // namespace morvex

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui/iui.h"
 
 namespace morvex {
@@ -86,6 +87,18 @@ bool ConfirmSettings(IUi& ui, const std::string& warning, const std::function<vo
     return false;
   }
   return true;
+}
+
+std::string SaveAnywayWarning(std::string_view lead, const std::string& lines) {
+  if (lines.empty()) return {};
+  return std::string(lead) + lines + "\n是否仍然保存？";
+}
+
+void RewriteIniFile(const std::string& path, const std::function<void(IniFile&)>& write) {
+  IniFile ini(path);
+  ini.BeginUpdate();
+  write(ini);
+  ini.EndUpdate();
 }
 
 }  // namespace morvex

@@ -14,6 +14,7 @@
 
 namespace morvex {
 
+class IniFile;
 class IUi;
 
 // How a column's cells are shown and edited.
@@ -104,5 +105,15 @@ class SettingsRows {
 // runs, and a morvex::Error it throws (a file that cannot be written) is shown with its
 // message (caption "提示") and gives false. True when everything was written.
 bool ConfirmSettings(IUi& ui, const std::string& warning, const std::function<void()>& save);
+
+// The warning asked before a confirmation that changes captions someone relies on: empty
+// when `lines` is, else `lead` + `lines` (each line starting with "\n") +
+// "\n是否仍然保存？".
+std::string SaveAnywayWarning(std::string_view lead, const std::string& lines);
+
+// Writes the ini file `path` as one rewrite: `write` makes every change between
+// IniFile::BeginUpdate and EndUpdate. A failed rewrite throws morvex::Error and leaves the
+// file as it was.
+void RewriteIniFile(const std::string& path, const std::function<void(IniFile&)>& write);
 
 }  // namespace morvex

@@ -30,6 +30,7 @@
 #include "reports/print_all/report_runs.h"
 #include "reports/runtime/part_files.h"
 #include "reports/runtime/ut_reportfactory.h"
+#include "tests/support/basic_info.h"
 #include "tests/support/exchange_file_writer.h"
 #include "tests/support/fake_machine_info.h"
 #include "tests/support/fake_main_view.h"
@@ -153,10 +154,7 @@ class RoundTripTest : public ::testing::Test {
   RoundTripTest() {
     testsupport::FailOnUnansweredQuestion(ui);
     InstallUi(&ui);
-    machine.processor = "BFEBFBFF000906EA";
-    machine.board = "BSN-42";
-    machine.disk = "WD-WCC4N1234567";
-    machine.mac = "AA:BB:CC:DD:EE:FF";
+    machine.UseSampleMachine();
     engine.Install();
     reports::initialise();
   }
@@ -201,11 +199,7 @@ class RoundTripTest : public ::testing::Test {
   ProjectController& Project() { return *view.Project(); }
 
   void SetBasicInfo(const std::string& name, const std::string& content) {
-    GridModel& jbxx = *Project().Grids().Model("DataViewjbxx");
-    const int names = jbxx.FindColumnByName("CxTLCName");
-    for (int r = 0; r < jbxx.RowCount(); ++r)
-      if (jbxx.CellText(r, names) == name)
-        jbxx.SetCellText(r, jbxx.FindColumnByName("CxTLCContent"), content);
+    testsupport::SetBasicInfo(Project(), name, content);
   }
 
   // The findings of a check run of `kind` on the open project, as "key row type value calc".

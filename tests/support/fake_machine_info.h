@@ -20,6 +20,15 @@ class FakeMachineInfo : public IMachineInfoSource {
   std::string DiskSerial() const override { return Answer("DiskSerial", disk); }
   std::string AdapterMac() const override { return Answer("AdapterMac", mac); }
 
+  // Answers as one sample machine: processor "BFEBFBFF000906EA", board "BSN-42", disk
+  // "WD-WCC4N1234567", adapter "AA:BB:CC:DD:EE:FF".
+  void UseSampleMachine() {
+    processor = "BFEBFBFF000906EA";
+    board = "BSN-42";
+    disk = "WD-WCC4N1234567";
+    mac = "AA:BB:CC:DD:EE:FF";
+  }
+
  private:
   std::string Answer(const char* call, const std::string& value) const {
     calls.push_back(call);

@@ -54,10 +54,7 @@ class AttributesFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitGlobals(dir_.path());
-    machine_.processor = "BFEBFBFF000906EA";
-    machine_.board = "BSN-42";
-    machine_.disk = "WD-WCC4N1234567";
-    machine_.mac = "AA:BB:CC:DD:EE:FF";
+    machine_.UseSampleMachine();
   }
 
   TempDir dir_;

@@ -22,6 +22,7 @@
 #include "app/core/startup.h"
 #include "platform/fs/atomic_file.h"
 #include "tests/app/core/project_fixture.h"
+#include "tests/support/basic_info.h"
 #include "tests/support/fake_check_manager.h"
 #include "tests/support/fake_disc_burner.h"
 #include "tests/support/fake_machine_info.h"
@@ -52,10 +53,7 @@ class HandOverTest : public testsupport::ProjectTest {
       record.ProjectPassword = "abc";
       return true;
     };
-    machine.processor = "BFEBFBFF000906EA";
-    machine.board = "BSN-42";
-    machine.disk = "WD-WCC4N1234567";
-    machine.mac = "AA:BB:CC:DD:EE:FF";
+    machine.UseSampleMachine();
     g_MustFix = false;
     g_HDOnly = false;
   }
@@ -85,12 +83,8 @@ class HandOverTest : public testsupport::ProjectTest {
   }
   ProjectController& Project() { return *view.Project(); }
 
-  // Sets the "内容" of the basic-information row named `name`.
   void SetBasicInfo(const std::string& name, const std::string& content) {
-    GridModel& jbxx = *Project().Grids().Model("DataViewjbxx");
-    const int nameColumn = Col(jbxx, "CxTLCName");
-    for (int r = 0; r < jbxx.RowCount(); ++r)
-      if (jbxx.CellText(r, nameColumn) == name) jbxx.SetCellText(r, Col(jbxx, "CxTLCContent"), content);
+    testsupport::SetBasicInfo(Project(), name, content);
   }
 
   // A new tender project "工程A" (password "abc") from the templates, its required rows

@@ -154,10 +154,7 @@ TEST_F(MachineIdsTest, ReadersThatThrowGivePlaceholders) {
 
 TEST(BuildMachineIdsTest, TextsBySideAndSetting) {
   FakeMachineInfo m;
-  m.processor = "BFEBFBFF000906EA";
-  m.board = "BSN-42";
-  m.disk = "WD-WCC4N1234567";
-  m.mac = "AA:BB:CC:DD:EE:FF";
+  m.UseSampleMachine();
   EXPECT_EQ(BuildMachineIds(false, false, "SC01", m),
             "SC01;BFEBFBFF000906EA;BSN-42;WD-WCC4N1234567;AA:BB:CC:DD:EE:FF");
   EXPECT_EQ(m.calls,

@@ -662,10 +662,7 @@ TEST_F(ProjectTest, ASaveWritesTheProjectAndTakesTheStoredPasswords) {
 
 TEST_F(ProjectTest, ABidSideSaveRecordsTheMachineIdentifiers) {
   testsupport::FakeMachineInfo machine;
-  machine.processor = "BFEBFBFF000906EA";
-  machine.board = "BSN-42";
-  machine.disk = "WD-WCC4N1234567";
-  machine.mac = "AA:BB:CC:DD:EE:FF";
+  machine.UseSampleMachine();
   machineInfo = &machine;
   SetSide(false);
   g_ConfigMode = true;
