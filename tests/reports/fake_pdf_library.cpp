@@ -11,6 +11,7 @@ std::string g_calls;
 std::string g_nextError;
 std::string g_lastError;
 std::string g_failing;  // exports answering false, each between ';'
+std::string g_errorAt, g_errorAtText;  // the export whose next call sets that error
 bool g_pending = false;
 [[maybe_unused]] void (*g_callback)(const uint16_t*) = nullptr;
 
@@ -18,6 +19,10 @@ void Call(const std::string& what) {
   g_calls += what + ";";
   g_lastError = g_nextError;
   g_nextError.clear();
+  if (!g_errorAt.empty() && what.rfind(g_errorAt, 0) == 0) {
+    g_lastError = g_errorAtText;
+    g_errorAt.clear();
+  }
 }
 }  // namespace
 
@@ -25,6 +30,11 @@ void Call(const std::string& what) {
 FAKE_EXPORT const char* FakePdfCalls() { return g_calls.c_str(); }
 FAKE_EXPORT void FakePdfClearCalls() { g_calls.clear(); }
 FAKE_EXPORT void FakePdfSetNextError(const char* text) { g_nextError = text ? text : ""; }
+// The next call of the export `name` sets `text` as the last error.
+FAKE_EXPORT void FakePdfSetErrorAt(const char* name, const char* text) {
+  g_errorAt = name ? name : "";
+  g_errorAtText = text ? text : "";
+}
 // From now on the export `name` (MergePDF or ClearBookMark) answers false; null: none.
 FAKE_EXPORT void FakePdfSetFailing(const char* name) { g_failing = name ? std::string(";") + name + ";" : ""; }
 

@@ -111,6 +111,15 @@ void RuntimeTest::FakeSetNextError(const std::string& text) {
   ::dlclose(h);
 }
 
+void RuntimeTest::FakeSetErrorAt(const std::string& name, const std::string& text) {
+  void* h = ::dlopen(PdfLibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(h, nullptr);
+  auto fn = reinterpret_cast<void (*)(const char*, const char*)>(::dlsym(h, "FakePdfSetErrorAt"));
+  ASSERT_NE(fn, nullptr);
+  fn(name.c_str(), text.c_str());
+  ::dlclose(h);
+}
+
 void RuntimeTest::FakeSetFailing(const std::string& name) {
   void* h = ::dlopen(PdfLibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(h, nullptr);

@@ -54,6 +54,8 @@ class RuntimeTest : public ::testing::Test {
   // Calls a stand-in library's test control.
   std::string FakeCalls();
   void FakeSetNextError(const std::string& text);
+  // Makes the next call of a stand-in library's export `name` set the error `text`.
+  void FakeSetErrorAt(const std::string& name, const std::string& text);
   // Makes a stand-in library's export `name` answer false from now on (empty: none).
   void FakeSetFailing(const std::string& name);
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <QImage>
+
 #include "reports/runtime/part_files.h"
 #include "tests/reports/print_all/print_all_fixture.h"
 #include "tests/support/fake_child.h"
@@ -25,10 +27,18 @@ class Export : public PrintAllTest {
     // Ten rows: bands of 50, 100 and 10 mm give 2, 5 and 1 pages.
     TestReport::names.clear();
     for (int i = 0; i < 10; ++i) TestReport::names.push_back("R" + std::to_string(i));
-    BidReport("表2-01 a", "TEST", 50);
-    BidReport("表2-02 b", "TEST", 100);
-    BidReport("表2-03 c", "TEST", 10);
+    Paged("表2-01 a", 50);
+    Paged("表2-02 b", 100);
+    Paged("表2-03 c", 10);
     out_ = dir_.path() + "out.PDF";
+  }
+  // A bid template of rows `height` mm high under its title, each page numbered
+  // "第n页 共m页"; `vprint` sets its side file's IsVPrint.
+  void Paged(const std::string& name, int height, bool vprint = false, const std::string& overlay = "") {
+    WriteTemplate(name,
+                  overlay + Rows(name, height) + "<Band kind=\"pageFooter\" height=\"8\">" +
+                      rpt::test::Text("第[Page]页 共[TotalPages]页") + "</Band>",
+                  "TEST", vprint);
   }
   // The progress calls, the enable of its cancel and the boxes, as text.
   Names ProgressAndBoxes() {
@@ -49,23 +59,6 @@ class Export : public PrintAllTest {
   // Shows and exports into out_ (no save dialog).
   void ExportTicked(TPrintReport& dialog) {
     dialog.ExportReportsToPdf(out_, dialog.List(ReportPage::kBid).CheckedCount());
-  }
-  static std::string Json(const std::string& file) {
-    return ShellOutput("qpdf --json --json-key=outlines " + ShellQuote(file));
-  }
-  // "title@page" of every top-level outline, in order.
-  static Names Outlines(const std::string& file) {
-    const std::string json = Json(file);
-    Names found;
-    std::size_t at = 0;
-    while ((at = json.find("\"title\": \"", at)) != std::string::npos) {
-      at += 10;
-      const std::string title = json.substr(at, json.find('"', at) - at);
-      const std::size_t page = json.rfind("\"destpageposfrom1\": ", at);
-      const std::size_t pageAt = page + 20;
-      found.push_back(title + "@" + json.substr(pageAt, json.find_first_of(",\n}", pageAt) - pageAt));
-    }
-    return found;
   }
   bool PartsGone() const {
     for (int k = 0; k < 4; ++k)
@@ -89,11 +82,13 @@ TEST_F(Export, ThreeReportsMergedWithOneBookmarkEach) {
             std::string::npos);
   EXPECT_EQ(PdfPages(out_), 8);
   const Names outlines = Outlines(out_);
-  EXPECT_EQ(outlines, (Names{"表2-01 a@1", "表2-02 b@3", "表2-03 c@8"})) << Json(out_);
+  EXPECT_EQ(outlines, (Names{"表2-01 a@1", "表2-02 b@3", "表2-03 c@8"})) << OutlinesJson(out_);
   EXPECT_NE(ShellOutput("qpdf --qdf --object-streams=disable " + ShellQuote(out_) + " - | grep -a PageMode")
                 .find("/UseOutlines"),
             std::string::npos);
-  EXPECT_NE(ShellOutput("pdftotext -f 3 -l 3 " + ShellQuote(out_) + " -").find("表2-02 b"), std::string::npos);
+  const std::string third = ShellOutput("pdftotext -f 3 -l 3 " + ShellQuote(out_) + " -");
+  EXPECT_NE(third.find("表2-02 b"), std::string::npos) << third;
+  EXPECT_NE(third.find("第1页 共5页"), std::string::npos) << third;
   EXPECT_TRUE(PartsGone());
   EXPECT_EQ(testsupport::ReadBytes(dir_.path() + "drive/我的工程/PDF/mine.pdf"), "mine");
   EXPECT_EQ(ProgressAndBoxes(),
@@ -121,6 +116,20 @@ TEST_F(Export, OneTickedReportIsCopiedWithOneBookmark) {
             (Names{"Show 正在生成PDF... 100", "EnableCancel", "Step 25", "Text 正在生成【表2-02 b】",
                    "Step 25", "Text 正在添加书签...", "Step 25", "Text PDF生成完成", "Close",
                    "Box PDF文件导出成功！ (提示)"}));
+}
+
+TEST_F(Export, OneTickedReportIsNeverMerged) {
+  BindLibrary("full");
+  auto dialog = Make();
+  dialog->FormShow();
+  dialog->SelectNonClick();
+  dialog->SetChecked(ReportPage::kBid, 1, true);
+  ExportTicked(*dialog);
+  EXPECT_EQ(ui_->Messages(), Names{"PDF文件导出成功！"});
+  const std::string calls = FakeCalls();
+  EXPECT_EQ(calls.find("MergePDF"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("AddBookMark"), std::string::npos) << calls;
+  EXPECT_EQ(PdfPages(out_), 5) << "the part copied";
 }
 
 TEST_F(Export, AReportNotProducedIsNamedAndLeftOutOfTheBookmarks) {
@@ -176,20 +185,23 @@ TEST_F(Export, LibraryFailuresLeaveTheChosenFileAsItWas) {
     const char* name;
     std::string variant;
     std::string failing;    // the export answering false
-    std::string nextError;  // set before the export's first library call of that name
+    std::string errorAt;    // the export whose call sets `error`
+    std::string error;
     std::string box;
   };
   const Case cases[] = {
-      {"merge answers false", "full", "MergePDF", "", "合并PDF失败，请重试！ (错误)"},
-      {"no merge export", "MergePDF", "", "", "合并PDF失败，请重试！ (错误)"},
-      {"merge error", "full", "", "合并PDF异常：x", "合并PDF异常：x (错误)"},
-      {"clear answers false", "full", "ClearBookMark", "", "PDF文件添加书签出现异常 (提示)"},
+      {"merge answers false", "full", "MergePDF", "", "", "合并PDF失败，请重试！ (错误)"},
+      {"no merge export", "MergePDF", "", "", "", "合并PDF失败，请重试！ (错误)"},
+      {"merge error", "full", "", "MergePDF", "合并PDF异常：x", "合并PDF异常：x (错误)"},
+      {"clear answers false", "full", "ClearBookMark", "", "", "PDF文件添加书签出现异常 (提示)"},
+      {"bookmark error", "full", "", "AddBookMark", "书签异常：y", "PDF文件添加书签出现异常 (提示)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BindLibrary(c.variant);
     FakeSetFailing(c.failing);
-    if (!c.nextError.empty()) FakeSetNextError(c.nextError);
+    if (!c.errorAt.empty()) FakeSetErrorAt(c.errorAt, c.error);
+    fs::remove(g_AppPath + "Log.txt");
     testsupport::WriteBytes(out_, "old");
     ui_->ClearCalls();
     view_.enabled.clear();
@@ -203,7 +215,17 @@ TEST_F(Export, LibraryFailuresLeaveTheChosenFileAsItWas) {
     EXPECT_EQ(testsupport::ReadBytes(out_), "old");
     EXPECT_TRUE(PartsGone());
     EXPECT_EQ(view_.enabled, (std::vector<bool>{false, true}));
-    if (c.failing == "ClearBookMark") EXPECT_EQ(FakeCalls().find("AddBookMark"), std::string::npos);
+    // No bookmark call after the one that failed.
+    if (c.failing == "ClearBookMark" || c.errorAt == "AddBookMark") {
+      const std::string calls = FakeCalls();
+      const std::size_t clear = calls.rfind("ClearBookMark;");
+      ASSERT_NE(clear, std::string::npos) << calls;
+      EXPECT_EQ(calls.substr(clear + 14), c.errorAt == "AddBookMark" ? "AddBookMark;" : "") << calls;
+    }
+    if (!c.error.empty()) {
+      EXPECT_NE(testsupport::ReadBytes(g_AppPath + "Log.txt").find(ToGbk(c.error)), std::string::npos)
+          << "the library's message logged";
+    }
     for (const std::string& entry : dir_.Entries()) EXPECT_EQ(entry.find(".out."), std::string::npos) << entry;
     FakeSetFailing("");
   }
@@ -295,6 +317,74 @@ TEST_F(Export, TheShippedExplanationHoldsTheWindowsBidNotes) {
     if (c != ' ' && c != '\n') text += c;
   for (const char* words : {"投标总说明", "单元甲一", "单元乙二", "最后一段说明文字到此结束。"})
     EXPECT_NE(text.find(words), std::string::npos) << words;
+}
+
+// With "IsOutPDF" and b's "IsVPrint" on, b's part comes from the virtual printer of the
+// real library; a printer that never delivers in time leaves b out of the file.
+TEST_F(Export, AReportThroughTheVirtualPrinter) {
+  BindLibrary();
+  Config("IsOutPDF=1\r\n");
+  Paged("表2-02 b", 100, true);
+  testsupport::WriteBytes(out_, "old");
+  auto dialog = Make();
+  dialog->FormShow();
+  ExportTicked(*dialog);
+  EXPECT_EQ(ui_->Messages(), Names{"PDF文件导出成功！"});
+  EXPECT_EQ(PdfPages(out_), 8);
+  EXPECT_EQ(Outlines(out_), (Names{"表2-01 a@1", "表2-02 b@3", "表2-03 c@8"}));
+  const std::string third = ShellOutput("pdftotext -f 3 -l 3 " + ShellQuote(out_) + " -");
+  EXPECT_NE(third.find("第1页 共5页"), std::string::npos) << third;
+  EXPECT_TRUE(PartsGone());
+
+  g_TimeOut = 0;
+  ui_->ClearCalls();
+  fs::remove(g_AppPath + "Log.txt");
+  ExportTicked(*dialog);
+  EXPECT_EQ(ui_->Messages(), (Names{"PDF生成失败", "PDF文件已导出，但以下报表没有生成：\n表2-02 b"}));
+  EXPECT_EQ(PdfPages(out_), 3);
+  EXPECT_EQ(Outlines(out_), (Names{"表2-01 a@1", "表2-03 c@3"}));
+  EXPECT_NE(testsupport::ReadBytes(g_AppPath + "Log.txt").find(ToGbk("报表[表2-02 b]没有生成PDF：PDF生成失败")),
+            std::string::npos);
+  EXPECT_TRUE(PartsGone());
+}
+
+// The colour confirmed on the swatch is the watermark colour of the next export's pages.
+TEST_F(Export, TheChosenColourIsTheNextExportsWatermark) {
+  BindLibrary();
+  Paged("表2-03 c", 10, false,
+        "<Band kind=\"overlay\" height=\"0\"><Picture name=\"Picture1\" left=\"0\" top=\"0\" width=\"190\" "
+        "height=\"277\"/></Band>");
+  auto dialog = Make();
+  dialog->FormShow();
+  dialog->SelectNonClick();
+  dialog->SetChecked(ReportPage::kBid, 2, true);
+  // Red pixels of page 1 of the export, rendered at 48 dpi.
+  const auto redPixels = [&] {
+    const std::string png = dir_.path() + "page";
+    ShellOutput("pdftoppm -r 48 -f 1 -l 1 -png " + ShellQuote(out_) + " " + ShellQuote(png));
+    QImage image(QString::fromStdString(png + "-1.png"));
+    EXPECT_FALSE(image.isNull());
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > c.green() + 60 && c.red() > c.blue() + 60) ++red;
+      }
+    fs::remove(png + "-1.png");
+    return red;
+  };
+  ExportTicked(*dialog);
+  EXPECT_EQ(redPixels(), 0) << "grey before a colour is chosen";
+
+  ui_->AnswerColor(0x000000FF);  // (255, 0, 0)
+  dialog->PrintColorMouseUp();
+  ui_->AnswerCancel();
+  dialog->PrintColorMouseUp();
+  EXPECT_EQ(g_WaterColor, 0x000000FFu) << "a cancel changes nothing";
+  EXPECT_EQ(view_.swatches, (std::vector<std::uint32_t>{0x000000FF}));
+  ExportTicked(*dialog);
+  EXPECT_GT(redPixels(), 100) << "red watermark text";
+  EXPECT_EQ(Make()->SwatchColor(), 0x000000FFu) << "the next dialog's swatch";
 }
 
 }  // namespace

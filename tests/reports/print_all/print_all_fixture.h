@@ -14,6 +14,7 @@
 #include "tests/reports/report_fixtures.h"
 #include "tests/reports/runtime_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/shell_command.h"
 
 namespace morvex::test {
 
@@ -67,6 +68,27 @@ class PrintAllTest : public RuntimeTest {
     auto dialog = std::make_unique<TPrintReport>(nullptr, db_.get(), 0, ui_.ui());
     dialog->SetView(&view_);
     return dialog;
+  }
+  // The outlines of `file` as qpdf writes them in JSON.
+  static std::string OutlinesJson(const std::string& file) {
+    return testsupport::ShellOutput("qpdf --json --json-key=outlines " + testsupport::ShellQuote(file));
+  }
+  // "title@page" of every outline of `file`, in order.
+  static std::vector<std::string> Outlines(const std::string& file) {
+    const std::string json = OutlinesJson(file);
+    std::vector<std::string> found;
+    std::size_t at = 0;
+    while ((at = json.find("\"title\": \"", at)) != std::string::npos) {
+      at += 10;
+      const std::string title = json.substr(at, json.find('"', at) - at);
+      const std::size_t page = json.rfind("\"destpageposfrom1\": ", at);
+      const std::size_t pageAt = page + 20;
+      found.push_back(title + "@" + json.substr(pageAt, json.find_first_of(",\n}", pageAt) - pageAt));
+    }
+    return found;
+  }
+  static bool QpdfCheck(const std::string& file) {
+    return testsupport::RunShell("qpdf --check " + testsupport::ShellQuote(file)).exitCode == 0;
   }
   static std::vector<std::string> Ticked(const ReportList& list) {
     std::vector<std::string> names;
