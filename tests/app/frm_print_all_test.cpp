@@ -287,6 +287,15 @@ TEST_F(FrmPrintAllTest, PreviewAndDoubleClickRunTheHighlightedItem) {
   auto* preview = Child<QPushButton>(form, "btnPreView");
   QTest::mouseClick(preview, Qt::LeftButton);
   EXPECT_EQ(ui.Messages(), Strings{"请选择需要预览的报表"});
+  // A list taking the focus from the keyboard makes its first item current without
+  // selecting it: nothing is highlighted yet.
+  ui.ClearCalls();
+  QApplication::setActiveWindow(&form);
+  bid->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(bid->hasFocus());
+  ASSERT_EQ(bid->currentRow(), 0);
+  QTest::mouseClick(preview, Qt::LeftButton);
+  EXPECT_EQ(ui.Messages(), Strings{"请选择需要预览的报表"});
 
   ui.ClearCalls();
   bid->item(1)->setCheckState(Qt::Unchecked);

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "app/ui/picture_mdi_area.h"
 #include "app/ui/project_window.h"
 #include "app/ui/qt_ui.h"
+#include "reports/preview/preview_window.h"
 #include "tests/app/core/project_fixture.h"
 #include "tests/app/when_modal.h"
 
@@ -408,6 +410,36 @@ TEST_F(MainWindowTest, ReportListStoresTheGridsAndShowsTheDialogModally) {
   EXPECT_EQ(tender.front(), "表2-2 填表说明");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(Shown().empty());
+}
+
+// The check result window the main window opens previews the check report with "预览", as a
+// child of that window.
+TEST_F(MainWindowTest, TheCheckResultWindowPreviewsTheCheckReport) {
+  fs::copy(std::string(MORVEX_PROGRAM_DIR) + "检查报表", dir / "检查报表", fs::copy_options::recursive);
+  struct RecordingPreview : rpt::IPreviewUi {
+    void runModal(rpt::PreviewWindow& window) override {
+      ++runs;
+      parent = window.parentWidget();
+    }
+    std::optional<std::string> askPdfFileName(const std::string&) override { return std::nullopt; }
+    int runs = 0;
+    QWidget* parent = nullptr;
+  } preview;
+  rpt::InstallPreviewUi(&preview);
+  TCheckEngine engine;
+  engine.Install();
+  ShowActive();
+  NewProject();
+  Main().Controller().Run("TspCalCheck");
+  TfrmCheckResult* shown = CheckResultWindow();
+  ASSERT_NE(shown, nullptr);
+  shown->findChild<QTabWidget*>("cxPageControl1")->setCurrentIndex(1);
+  QApplication::setActiveWindow(shown);
+  QTest::mouseClick(shown->findChild<QPushButton*>("btn1"), Qt::LeftButton);
+  EXPECT_EQ(preview.runs, 1);
+  EXPECT_EQ(preview.parent, shown);
+  rpt::InstallPreviewUi(nullptr);
+  delete CheckResultWindow();
 }
 
 // The check commands reach the window's own check windows: the calculation check opens the
