@@ -1,8 +1,6 @@
 // The check run of the check manager.
 #include "checks/u_check_manager.h"
 
-#include <sys/stat.h>
-
 #include "checks/check_copy.h"
 #include "checks/check_text.h"
 #include "data/uMXData.h"
@@ -17,16 +15,6 @@ namespace {
 
 constexpr const char* kCaption = "提示";
 constexpr const char* kInitText = "检查初始化...";
-
-bool IsDirectory(const std::string& path) {
-  struct stat st{};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 void LetEventsRun() { CurrentUi().ProcessEvents(); }
 
@@ -61,6 +49,25 @@ void ChooseCheckDir(int kind) {
   if (kind != 0 && kind != 1) return;
   const bool tenderSide = g_SetInfo != nullptr && g_SetInfo->MakSide != 0;
   g_CheckDir = g_AppPath + (kind == 0 ? "Rule/" : "RuleSpecial/") + (tenderSide ? "招标/" : "投标/");
+}
+
+std::unique_ptr<TCheckRW> LoadCheckRules(IUi& ui, const std::function<void()>& folderFound,
+                                         const std::function<void()>& fileFound) {
+  if (!IsDirectory(g_CheckDir)) {
+    ui.ShowMessage(MsgKind::kInfo, "缺失[" + g_CheckDir + "]文件夹", kCaption);
+    return nullptr;
+  }
+  if (folderFound) folderFound();
+  g_CheckConfigFile = g_CheckDir + "CheckConfig.XML";
+  if (!IsRegularFile(g_CheckConfigFile)) {
+    ui.ShowMessage(MsgKind::kInfo, "缺失[" + g_CheckConfigFile + "]文件", kCaption);
+    return nullptr;
+  }
+  if (fileFound) fileFound();
+  std::unique_ptr<TCheckRW> rules = TCheckRW::LoadCheckConfig(g_CheckConfigFile);
+  if (rules == nullptr)
+    ui.ShowMessage(MsgKind::kInfo, "读取[" + g_CheckConfigFile + "]文件失败", kCaption);
+  return rules;
 }
 
 std::string CheckWorkFolder() { return g_AppPath + "我的工程/Temp/"; }
@@ -137,22 +144,11 @@ bool TCheckManger::RunChecks(int kind, TMXDataBase* /*projectData*/,
     checkData_->LoadAll(progress_);
   StartStep(0);
 
-  if (!IsDirectory(g_CheckDir)) {
-    ShowInfoMsg("缺失[" + g_CheckDir + "]文件夹", kCaption);
-    return false;
-  }
-  g_CheckConfigFile = g_CheckDir + "CheckConfig.XML";
-  if (!IsRegularFile(g_CheckConfigFile)) {
-    ShowInfoMsg("缺失[" + g_CheckConfigFile + "]文件", kCaption);
-    return false;
-  }
-  LetEventsRun();
-  results_.Clear();
-  rules = TCheckRW::LoadCheckConfig(g_CheckConfigFile);
-  if (rules == nullptr) {
-    ShowInfoMsg("读取[" + g_CheckConfigFile + "]文件失败", kCaption);
-    return false;
-  }
+  rules = LoadCheckRules(CurrentUi(), {}, [this] {
+    LetEventsRun();
+    results_.Clear();
+  });
+  if (rules == nullptr) return false;
   Report(0, rules->Count(), kInitText);
   const std::uint64_t editsBefore = CheckCopyEditCount();
   RunPass(*rules, /*expressionPass=*/false, child);

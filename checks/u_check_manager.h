@@ -2,6 +2,7 @@
 // findings and repairs the project from the copy.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "checks/u_Check_Intf.h"
 
 namespace morvex {
+
+class IUi;
 
 class TCheckManger final : public TVNInterfacedObject<TCheckManger, ICheckManager> {
  public:
@@ -69,6 +72,18 @@ class TCheckManger final : public TVNInterfacedObject<TCheckManger, ICheckManage
 // or "RuleSpecial/" (kind 1), then "招标/" on the tender side or "投标/" on the bid side.
 // Another kind leaves it unchanged.
 void ChooseCheckDir(int kind);
+
+// Reads the rules of the rule folder g_CheckDir (see ChooseCheckDir), as a run and the
+// result window both do. Each failure shows one message through `ui` (caption "提示")
+// and gives nullptr:
+//   - "缺失[" + g_CheckDir + "]文件夹" when the folder does not exist;
+//   - g_CheckConfigFile is set to g_CheckDir + "CheckConfig.XML", and
+//     "缺失[" + g_CheckConfigFile + "]文件" when that file does not exist;
+//   - "读取[" + g_CheckConfigFile + "]文件失败" when LoadCheckConfig cannot read it.
+// `folderFound` runs once the folder is found, before the file is looked for, and
+// `fileFound` once the file is found, before it is read; either may be empty.
+std::unique_ptr<TCheckRW> LoadCheckRules(IUi& ui, const std::function<void()>& folderFound = {},
+                                         const std::function<void()>& fileFound = {});
 
 // The working folder of the open project, g_AppPath + "我的工程/Temp/".
 std::string CheckWorkFolder();

@@ -1,8 +1,6 @@
 // Repair of findings, and the manager's ReviseFindings.
 #include "checks/u_revise.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -11,6 +9,7 @@
 #include "checks/u_check_manager.h"
 #include "data/uMXData.h"
 #include "data/ut_Global.h"
+#include "data/ut_Pubfun.h"
 #include "platform/ui/iui.h"
 
 namespace morvex {
@@ -147,8 +146,7 @@ bool TCheckManger::ReviseFindings(TMXDataBase* dest, IChildD* child,
   const ExcludeUserInputScope noUserInput;
   progress_ = progress;
   const std::string copyFile = CheckWorkFolder() + "ATemp1.dat";
-  struct stat st{};
-  if (::stat(copyFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!IsRegularFile(copyFile)) return false;
   const auto source = std::make_unique<TMXDataBase>(copyFile);
   try {
     LetEventsRun();

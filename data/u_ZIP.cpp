@@ -1,11 +1,10 @@
 // Packing and unpacking project packages, and extracting the setup archive.
 #include "data/u_ZIP.h"
 
-#include <sys/stat.h>
-
 #include <exception>
 
 #include "data/ut_Global.h"
+#include "data/ut_Pubfun.h"
 #include "platform/ini/ini_file.h"
 #include "platform/zip/signatures.h"
 #include "platform/zip/zip_extract.h"
@@ -16,11 +15,6 @@
 namespace morvex {
 
 namespace {
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string WithSlash(const std::string& folder) {
   if (folder.empty() || folder.back() == '/') return folder;

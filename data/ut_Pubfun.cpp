@@ -241,6 +241,16 @@ bool EmptyFolder(int fd) {
 
 }  // namespace
 
+bool IsDirectory(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool DelTree(const std::string& folder) {
   // Only an absolute path: a wrongly built (empty or relative) path must never
   // empty whatever the current folder happens to be.

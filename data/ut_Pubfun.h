@@ -32,6 +32,11 @@ std::string TrimHalfChar(std::string_view gbk);
 // The bytes of `text` in reverse order.
 std::string ReverseStr(std::string_view text);
 
+// True when `path` names an existing folder (IsDirectory; an empty path never does) or
+// an existing regular file (IsRegularFile), symbolic links followed.
+bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);
+
 // Empties the folder at the absolute path `folder`: removes every entry (hidden ones
 // too), never following a symbolic link, and keeps the folder. Returns false when the
 // path is empty or relative, the folder does not exist, or a step fails (entries

@@ -1,8 +1,6 @@
 // The check result window's state and operations.
 #include "app/core/check_result_controller.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -25,16 +23,6 @@ constexpr const char* kHasFindings = "点击查看错误(异常)";
 // The pictures of grade 0, shown before a run and after one that did not finish.
 constexpr const char* kGradeZeroLeft = "chk_11.png";
 constexpr const char* kGradeZeroRight = "chk_32.png";
-
-bool IsDirectory(const std::string& path) {
-  struct stat st{};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Sets g_Busy for the life of the object.
 class BusyFlag {
@@ -117,21 +105,8 @@ bool CheckResultController::Open(int kind, IChildD* child, TMXDataBase* data) {
   calculators_.GetVariables().Clear();
   step();
   ChooseCheckDir(kind);
-  if (!IsDirectory(g_CheckDir)) {
-    ui_.ShowMessage(MsgKind::kInfo, "缺失[" + g_CheckDir + "]文件夹", kCaption);
-    return false;
-  }
-  step();
-  g_CheckConfigFile = g_CheckDir + "CheckConfig.XML";
-  if (!IsRegularFile(g_CheckConfigFile)) {
-    ui_.ShowMessage(MsgKind::kInfo, "缺失[" + g_CheckConfigFile + "]文件", kCaption);
-    return false;
-  }
-  std::unique_ptr<TCheckRW> config = TCheckRW::LoadCheckConfig(g_CheckConfigFile);
-  if (config == nullptr) {
-    ui_.ShowMessage(MsgKind::kInfo, "读取[" + g_CheckConfigFile + "]文件失败", kCaption);
-    return false;
-  }
+  std::unique_ptr<TCheckRW> config = LoadCheckRules(ui_, step);
+  if (config == nullptr) return false;
   step();
 
   // The state of a new window of `kind`.
