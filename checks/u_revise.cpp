@@ -1,7 +1,9 @@
 // Repair of findings, and the manager's ReviseFindings.
 #include "checks/u_revise.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -15,11 +17,10 @@
 namespace morvex {
 namespace {
 
-// The repairable finding keys and the tables they stand for.
-constexpr struct {
-  std::string_view key, table;
-} kRepairable[] = {{"JZBF", "JZGC"}, {"JDBF", "JDGC"}, {"JSBF", "JSGC"}, {"LSBF", "CSXM"},
-                   {"GCHZ", "GCHZ"}, {"QTXM", "QTXM"}, {"LXGZ", "LXXM"}};
+// The finding keys whose rows are repaired (the bill and summary tables; "JRG" shares
+// "LXGZ"'s table but is passed over). FindingKeyTable gives each one's table.
+constexpr std::string_view kRepairableKeys[] = {"JZBF", "JDBF", "JSBF", "LSBF",
+                                                "GCHZ", "QTXM", "LXGZ"};
 
 Guid RowKey(const TDataItem& item) {
   Guid uid;
@@ -66,10 +67,10 @@ void ApplyFinding(TMXDataBase& dest, TMXDataBase& source, RowsByKey& rows, const
                   const TCheckResult& finding) {
   const int row = finding.RowNumber - 1;
   if (row < 0) return;
-  std::string_view table;
-  for (const auto& r : kRepairable)
-    if (r.key == key) table = r.table;
-  if (table.empty()) return;
+  if (std::find(std::begin(kRepairableKeys), std::end(kRepairableKeys), key) ==
+      std::end(kRepairableKeys))
+    return;
+  const std::string_view table = FindingKeyTable(key);
   TDataList* sourceList = source.ListByKey(table);
   TDataList* destList = dest.ListByKey(table);
   Guid uid{};

@@ -126,6 +126,7 @@ TEST_F(RepairTest, KeysDecideTheTable) {
   AddFinding("LXGZ", project->LXXM().Items(1), 2);
   AddFinding("ZYCL", project->ZYCL().Items(0), 1);
   AddFinding("FBFX", project->LXXM().Items(0), 1);
+  AddFinding("JRG", project->LXXM().Items(0), 1);  // the sundry table too, but not repaired
   AddFinding("LXGZ", project->LXXM().Items(0), 0);  // no row
   ASSERT_TRUE(CheckManager->ReviseFindings(project.get(), &child, {}));
   EXPECT_DOUBLE_EQ(project->LXXM().Items(1)->Data()->Total, 20);
