@@ -58,6 +58,8 @@ class TDataControl {
   // True when the binding has a list to load and store: always, except for a detail
   // binding while no bill row is attached.
   bool HasList() const { return list_ != nullptr; }
+  // The list the grid loads from and stores into; nullptr while there is none.
+  const TDataList* BoundList() const { return list_; }
 
   // Remembers the grid and finds its FlagLock and UID columns: the last column whose
   // designed caption is "FlagLock" (compared in lower case), and the same for "UID";

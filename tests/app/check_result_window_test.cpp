@@ -32,8 +32,10 @@
 #include "checks/check_engine.h"
 #include "reports/preview/preview_window.h"
 #include "tests/app/core/project_fixture.h"
+#include "tests/support/committed_findings.h"
 #include "tests/support/fake_child.h"
 #include "tests/support/planting_check.h"
+#include "tests/support/sample_project.h"
 
 namespace morvex {
 namespace {
@@ -165,10 +167,11 @@ void ExpectTree(const QTreeView& view, const QModelIndex& parent, const std::vec
       EXPECT_EQ(cell(FindingsItemModel::kShuju), "0");
       EXPECT_TRUE(view.isExpanded(first)) << node.Title;
       EXPECT_EQ(first.data(Qt::BackgroundRole).value<QColor>(), QColor(232, 255, 255));
-      EXPECT_FALSE(model.index(r, FindingsItemModel::kXMMC, parent)
-                       .data(Qt::DecorationRole)
-                       .value<QIcon>()
-                       .isNull());
+      const QIcon picture =
+          model.index(r, FindingsItemModel::kXMMC, parent).data(Qt::DecorationRole).value<QIcon>();
+      const QImage node3(QStringLiteral(":/check/check_node3.png"));
+      EXPECT_EQ(picture.pixmap(node3.size()).toImage().convertToFormat(node3.format()), node3)
+          << node.Title << ": node picture 3";
       EXPECT_EQ(model.parent(first), parent);
       ExpectTree(view, first, node.Children);
     }
@@ -209,6 +212,37 @@ TEST_F(CheckResultWindowTest, ARunShowsTheChecksAndTheFindings) {
   Child<QComboBox>("cbb").setCurrentIndex(2);
   ExpectTree(w.FindingsTree(), {}, BuildFindingsTree(CheckManager->GetResults(),
                                                       {true, w.Controller().Config()->Items(1)}));
+}
+
+// A calculation run of the bid side's shipped rules over the seeded sample project: the
+// committed findings, shown in the tree exactly as BuildFindingsTree groups them.
+TEST_F(CheckResultWindowTest, ASeededRunShowsItsFindingsGroupedByTable) {
+  SetSide(false);
+  testsupport::BuildSampleProject(*data, testsupport::SampleVariant::SeededCalculation);
+  data->SaveAll();
+  child.region = "北京";
+  child.category = "一类工程";
+  child.nature = "新建";
+  TfrmCheckResult& w = Window();
+  Click("btn");
+  ASSERT_EQ(ui.Messages(), Strings{});
+  ASSERT_EQ(testsupport::FindingsOf(CheckManager->GetResults()),
+            testsupport::ReadCommittedFindings("rule_bid.tsv"));
+  EXPECT_EQ(Child<QLabel>("lblResult").text(), "你的工程检查状况为:差");
+  const std::vector<TFindingNode> expected = BuildFindingsTree(CheckManager->GetResults());
+  ASSERT_EQ(expected.size(), 1u);
+  // The groups of the committed findings, in the tree's order.
+  Strings groups;
+  for (const TFindingNode& group : expected[0].Children) {
+    if (group.Children.at(0).IsFinding) groups.push_back(group.Title);
+    for (const TFindingNode& table : group.Children)
+      if (!table.IsFinding) groups.push_back(group.Title + "/" + table.Title);
+  }
+  EXPECT_EQ(groups, (Strings{"工程汇总", "其他项目", "零星工作项目", "计日工项目",
+                             "分部分项/建筑工程", "分部分项/机电设备及安装工程",
+                             "分部分项/金属结构及安装工程", "分部分项/措施项目"}));
+  ASSERT_EQ(w.FindingsTree().objectName(), "CheckList");
+  ExpectTree(w.FindingsTree(), {}, expected);
 }
 
 TEST_F(CheckResultWindowTest, ADoubleClickLocatesAndTheActionRepairs) {

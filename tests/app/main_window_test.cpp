@@ -1,8 +1,8 @@
 // The main window under the offscreen platform, over a program folder of the shipped
 // settings, templates, menu profiles and background: its frame built from the menu
 // table, the status panels and the background at creation on both sides, the
-// shortcuts, the open dialog, and a project made, saved, closed and opened again
-// through the real window.
+// shortcuts, the open dialog, a project made, saved, closed and opened again through
+// the real window, and the check windows its commands open.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -468,6 +469,50 @@ TEST_F(MainWindowTest, CheckCommandsReachTheWindowsCheckWindows) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(Shown().empty());
   delete CheckResultWindow();
+}
+
+// The result window opened by the calculation check command: closing it is refused while
+// g_Busy is set, and so is closing the project window, which keeps it; "关闭" closes it;
+// closing the project window (its save question answered No) closes it too.
+TEST_F(MainWindowTest, TheResultWindowClosesWithTheProjectWindow) {
+  TCheckEngine engine;
+  engine.Install();
+  ShowActive();
+  NewProject();
+  Main().Controller().Run("TspCalCheck");
+  QPointer<TfrmCheckResult> shown = CheckResultWindow();
+  ASSERT_NE(shown, nullptr);
+
+  g_Busy = true;
+  EXPECT_FALSE(shown->close());
+  ui.ClearCalls();
+  Item("TbxClose").trigger();
+  QApplication::processEvents();
+  g_Busy = false;
+  EXPECT_NE(Project(), nullptr);
+  EXPECT_EQ(CheckResultWindow(), shown.data());
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(Shown().empty());
+
+  QTest::mouseClick(shown->findChild<QPushButton*>("BtnCancel"), Qt::LeftButton);
+  EXPECT_EQ(CheckResultWindow(), nullptr);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(shown, nullptr);
+
+  Main().Controller().Run("TspCalCheck");
+  shown = CheckResultWindow();
+  ASSERT_NE(shown, nullptr);
+  ui.ClearCalls();
+  ui.Answer(kIdNo);
+  Item("TbxClose").trigger();
+  for (int round = 0; round < 2; ++round) {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(Shown(), Strings{"提示|是否保存 [工程A] 工程？"});
+  EXPECT_EQ(Project(), nullptr);
+  EXPECT_EQ(CheckResultWindow(), nullptr);
+  EXPECT_EQ(shown, nullptr);
 }
 
 }  // namespace

@@ -5,42 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "checks/builtin/ut_check_internal.h"
 #include "data/ut_Global.h"
 #include "tests/checks/engine_fixture.h"
+#include "tests/support/committed_findings.h"
 #include "tests/support/sample_project.h"
 
 namespace morvex::builtintest {
 
-// A finding as the tests compare it: key, row number, check type, code, value, calculated value.
-struct Finding {
-  std::string key;
-  int row;
-  std::string type;
-  std::string code;
-  std::string value;
-  std::string cal;
-  bool operator==(const Finding&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Finding& f) {
-  return os << "{" << f.key << ", " << f.row << ", " << f.type << ", \"" << f.code << "\", \""
-            << f.value << "\", \"" << f.cal << "\"}";
-}
-
-// The findings of `results` in recorded order.
-inline std::vector<Finding> FindingsOf(const TCheckResults& results) {
-  std::vector<Finding> out;
-  for (int i = 0; i < results.Count(); ++i) {
-    const TCheckResult& r = *results.Result(i);
-    out.push_back({results.Key(i), r.RowNumber, r.CheckType, r.Code, r.Value, r.CalValue});
-  }
-  return out;
-}
+using testsupport::Finding;
+using testsupport::FindingsOf;
 
 class BuiltinTest : public checktest::EngineTest {
  protected:

@@ -185,24 +185,6 @@ TEST_F(ShippedRulesTest, EveryRuleFollowsTheAuthoringRules) {
   EXPECT_EQ(kPublishedKeys.size(), 40u);
 }
 
-// The findings list of a fixture file.
-std::vector<Finding> ReadFixture(const std::string& name) {
-  std::vector<Finding> out;
-  for (const std::string& line :
-       testsupport::ReadLines(std::string(MORVEX_FIXTURES_DIR) + "checks/" + name)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-      fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    EXPECT_EQ(fields.size(), 6u) << name << ": " << line;
-    fields.resize(6);
-    out.push_back({fields[0], std::stoi(fields[1]), fields[2], fields[3], fields[4], fields[5]});
-  }
-  return out;
-}
-
 class SampleProjectRunTest : public checktest::EngineTest {
  protected:
   SampleProjectRunTest() {
@@ -240,7 +222,7 @@ TEST_F(SampleProjectRunTest, TheCleanProjectPassesEveryFile) {
 TEST_F(SampleProjectRunTest, TheSeededProjectsGiveTheCommittedFindings) {
   for (const ShippedFile& f : kFiles) {
     const std::vector<Finding> found = RunFile(f, f.seeded);
-    EXPECT_EQ(found, ReadFixture(f.fixture)) << f.folder;
+    EXPECT_EQ(found, testsupport::ReadCommittedFindings(f.fixture)) << f.folder;
     // Every rule of the file is seen to work.
     std::set<std::string> types;
     for (const Finding& x : found) types.insert(x.type);
