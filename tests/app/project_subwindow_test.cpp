@@ -1,7 +1,7 @@
 // The project window made by CreateProjectWindow in an MDI area under the offscreen
 // platform, over a program folder of the shipped settings and templates: a new and an
-// opened project, an opening that fails, LocateRow on the real window, the editing locks
-// in the views, and the close button's question.
+// opened project, an opening that fails, LocateRow on the real window (for every table
+// key), the editing locks in the views, and the close button's question.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -160,6 +160,38 @@ TEST_F(ProjectSubWindowTest, LocateRowShowsTheBillGridWithTheRowCurrent) {
   Settle();
   EXPECT_EQ(w.ActivePageCaption(), "工程汇总");
   EXPECT_EQ(QApplication::focusWidget(), w.View("DataViewgchz"));
+}
+
+// LocateRow for every table key on the real window, over a project with rows in every
+// table: the key's grid is shown with the input focus and the row current.
+TEST_F(ProjectSubWindowTest, LocateRowShowsTheGridOfEveryKey) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"JZBF", "DataViewJZGC"},     {"JDBF", "DataViewJDGC"},      {"JSBF", "DataViewJSGC"},
+      {"LSBF", "DataViewCSXM"},     {"ZYCL", "DataViewRcjzycl"},   {"JBXX", "DataViewjbxx"},
+      {"FLSZ", "DataViewflsz"},     {"GCHZ", "DataViewgchz"},      {"QTXM", "DataViewqtxm"},
+      {"LXGZ", "DataViewlxxm"},     {"JRG", "DataViewlxxm"},       {"RCJHZ", "DataViewRcjhz"},
+      {"JGCL", "DataViewRcjjgcl"},  {"JGJX", "DataViewRcjjgjx"},   {"HNTSJPHB", "DataViewRcjphb"},
+      {"SGJXTB", "DataViewRcjjxtb"},
+  };
+  WriteOpenedSample("", [](TMXDataBase& db) { FillFindingTables(db, 3); });
+  ProjectSubWindow* sub = Create(WorkFolder() + "ATemp.dat");
+  ASSERT_NE(sub, nullptr);
+  area_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&area_));
+  ProjectWindow& w = sub->Window();
+  int row = 2;
+  for (const auto& [key, grid] : keys) {
+    SCOPED_TRACE(key);
+    row = row == 2 ? 3 : 2;
+    w.ShowPage(std::string(key) == "JBXX" ? "CxTSqtxm" : "CxTSjbxx", "");  // another page
+    sub->Project().LocateRow(key, row);
+    Settle();
+    GridView& view = *w.View(grid);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &view);
+    EXPECT_EQ(view.currentIndex().row(), row - 1);
+    EXPECT_EQ(sub->Project().ActiveGrid(), grid);
+  }
 }
 
 // A text still in its editor in the bill grid and in a quota-charge grid reaches

@@ -208,10 +208,7 @@ TEST_F(ProjectChecksTest, AFindingOfEveryKeyLocatesItsRowInTheGridOfItsTable) {
   };
   ASSERT_EQ(std::size(cases), std::size(kFindingKeys));
   // At least three rows in every table; each key's finding on row 2 or 3 in turn.
-  WriteOpenedSample("", [&](TMXDataBase& db) {
-    for (const auto& c : cases)
-      while (db.ListByKey(c.table)->Count() < 3) db.ListByKey(c.table)->Add();
-  });
+  WriteOpenedSample("", [](TMXDataBase& db) { FillFindingTables(db, 3); });
   std::vector<testsupport::PlantedFinding> planted;
   for (std::size_t i = 0; i < std::size(cases); ++i)
     planted.push_back({cases[i].key, 2 + static_cast<int>(i % 2)});

@@ -83,6 +83,13 @@ class ProjectTest : public ScriptedUiTest {
     std::filesystem::remove(package);
   }
 
+  // Blank rows added until each table a finding can name holds at least `rows` rows.
+  static void FillFindingTables(TMXDataBase& db, int rows) {
+    for (const char* table : {"JZGC", "JDGC", "JSGC", "CSXM", "ZYCL", "JBXX", "FLSZ", "GCHZ",
+                              "QTXM", "LXXM", "CJHZ", "JGCL", "JGJX", "PHB", "JXTB"})
+      while (db.ListByKey(table)->Count() < rows) db.ListByKey(table)->Add();
+  }
+
   // The messages shown, each as caption + "|" + text.
   std::vector<std::string> Shown() const {
     std::vector<std::string> shown;
