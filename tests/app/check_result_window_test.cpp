@@ -329,8 +329,16 @@ TEST_F(CheckResultWindowTest, ShowCheckResultKeepsOneWindow) {
   EXPECT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(CheckResultWindow(), third.data());
 
-  // Closing is refused while busy; the button closes.
+  // While busy nothing is opened, replaced or shown: the busy window stays.
+  testsupport::WriteBytes(Program("Rule/招标/CheckConfig.XML"),
+                          testsupport::ReadBytes(Program("RuleSpecial/招标/CheckConfig.XML")));
+  ui.ClearCalls();
   g_Busy = true;
+  for (const int kind : {0, 1}) ShowCheckResult(nullptr, kind);
+  EXPECT_EQ(CheckResultWindow(), third.data());
+  EXPECT_TRUE(ui.Calls().empty());
+
+  // Closing is refused while busy; the button closes.
   EXPECT_FALSE(third->close());
   g_Busy = false;
   QTest::mouseClick(third->findChild<QPushButton*>("BtnCancel"), Qt::LeftButton);
