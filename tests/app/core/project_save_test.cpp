@@ -589,7 +589,9 @@ TEST_P(ProjectSaveFaultTest, AFailedSaveLeavesEveryFileAsItWasAndTheNextSaveWork
   ChangeEverything();  // the failing save would change every file
 
   for (const FaultCase& c : FaultCases()) {
-    SCOPED_TRACE(std::string(c.name) + " " + c.causeHas);
+    // The expected cause is named as such: a failure of another kind in a case whose cause
+    // is "Permission denied" (a full disk) must not read as a permission fault.
+    SCOPED_TRACE(std::string("case ") + c.name + ", whose log line is to name \"" + c.causeHas + "\"");
     if (!savedBefore) ResetProject();
     if (c.plant) c.plant();
     ui_.ClearCalls();
