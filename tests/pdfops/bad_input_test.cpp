@@ -14,14 +14,6 @@
 namespace morvex::pdfops {
 namespace {
 
-using testsupport::CommandResult;
-using testsupport::Exists;
-using testsupport::ReadBytes;
-using testsupport::RunShell;
-using testsupport::ShellQuote;
-using testsupport::StandardError;
-using testsupport::TempDir;
-using testsupport::WriteBytes;
 
 struct Input {
   const char* name;
@@ -136,10 +128,6 @@ std::vector<Operation> Operations() {
          return ok;
        }},
   };
-}
-
-bool StartsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
 }
 
 TEST(BadInputTest, EveryExportSucceedsOrFailsCleanly) {

@@ -13,16 +13,6 @@ namespace morvex::pdfops {
 namespace {
 
 using test::OutlineNode;
-using testsupport::CommandResult;
-using testsupport::Exists;
-using testsupport::ReadBytes;
-using testsupport::RunShell;
-using testsupport::ShellQuote;
-using testsupport::StandardError;
-using testsupport::TempDir;
-using testsupport::WriteBytes;
-
-std::string LastError() { return api::PelorinLastError(); }
 
 // (title, parent id, page) of every collected bookmark, read through the exports.
 using Item = std::tuple<std::string, int, int>;

@@ -22,20 +22,6 @@ using test::PageText;
 using test::PdfinfoPages;
 using test::QpdfCheck;
 using testsupport::ChildProcess;
-using testsupport::CommandResult;
-using testsupport::Exists;
-using testsupport::ReadBytes;
-using testsupport::RunShell;
-using testsupport::ShellQuote;
-using testsupport::StandardError;
-using testsupport::TempDir;
-using testsupport::WriteBytes;
-
-std::string LastError() { return api::PelorinLastError(); }
-
-bool StartsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
 
 std::vector<std::string> PageTexts(const std::string& pdf) {
   std::vector<std::string> texts;

@@ -18,9 +18,6 @@
 namespace morvex::pdfops {
 namespace {
 
-using testsupport::ReadBytes;
-using testsupport::TempDir;
-using testsupport::WriteBytes;
 
 // Bytes of several windows with runs of line ends of every kind, one run crossing
 // the first window's end.

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "pdfops/api.h"
 #include "platform/text/number_format.h"
 #include "tests/support/files.h"
 #include "tests/support/shell_command.h"
@@ -265,5 +266,7 @@ void WriteBlankPdf(const std::string& path, int pages, double width, double heig
   }
   Write(pdf, path);
 }
+
+std::string LastError() { return api::PelorinLastError(); }
 
 }  // namespace morvex::pdfops::test

@@ -67,6 +67,14 @@ std::string WriteMissingFontAlias(const std::string& folder);
 // The program folder's alias file, as the build lays it out.
 inline constexpr const char* kProgramAliasFile = MORVEX_PROGRAM_DIR "fonts/morvex-fonts.conf";
 
+// The message of the library's last failed export (PelorinLastError).
+std::string LastError();
+
+// True when `text` begins with `head`.
+inline bool StartsWith(const std::string& text, const std::string& head) {
+  return text.compare(0, head.size(), head) == 0;
+}
+
 // A PDF of `pages` empty pages.
 void WriteBlankPdf(const std::string& path, int pages, double width = 595, double height = 842);
 
@@ -74,3 +82,19 @@ void WriteBlankPdf(const std::string& path, int pages, double width = 595, doubl
 inline constexpr const char* kMimeInfoPdf = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
 
 }  // namespace morvex::pdfops::test
+
+namespace morvex::pdfops {
+
+// The names every test of the PDF library reads, writes and runs tools with.
+using test::LastError;
+using test::StartsWith;
+using testsupport::CommandResult;
+using testsupport::Exists;
+using testsupport::ReadBytes;
+using testsupport::RunShell;
+using testsupport::ShellQuote;
+using testsupport::StandardError;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
+
+}  // namespace morvex::pdfops

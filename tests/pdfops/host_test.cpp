@@ -18,12 +18,6 @@
 namespace morvex::pdfops {
 namespace {
 
-using testsupport::CommandResult;
-using testsupport::ReadBytes;
-using testsupport::RunShell;
-using testsupport::ShellQuote;
-using testsupport::StandardError;
-using testsupport::TempDir;
 
 const std::string kBuiltLibrary = MORVEX_PROGRAM_DIR PELORIN_PDF_OPERATE_FILE;
 

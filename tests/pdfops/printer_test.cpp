@@ -16,14 +16,6 @@
 namespace morvex::pdfops {
 namespace {
 
-using testsupport::CommandResult;
-using testsupport::Exists;
-using testsupport::ReadBytes;
-using testsupport::RunShell;
-using testsupport::ShellQuote;
-using testsupport::StandardError;
-using testsupport::TempDir;
-using testsupport::WriteBytes;
 
 // Records events as letters: S StartDoc, P StartPage, E EndPage, D EndDoc,
 // V DocumentSaved, N DocumentSent, and "*" for the post-apply call.

@@ -22,20 +22,6 @@
 namespace morvex::pdfops {
 namespace {
 
-using testsupport::CommandResult;
-using testsupport::Exists;
-using testsupport::ReadBytes;
-using testsupport::RunShell;
-using testsupport::ShellQuote;
-using testsupport::StandardError;
-using testsupport::TempDir;
-using testsupport::WriteBytes;
-
-std::string LastError() { return api::PelorinLastError(); }
-
-bool StartsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
 
 std::size_t Count(const std::u16string& text, const std::u16string& part) {
   std::size_t n = 0;
