@@ -7,16 +7,11 @@
 #include <utility>
 
 #include "app/ui/check_colors.h"
-#include "app/ui/grid_table_model.h"
 
 namespace morvex {
 namespace {
 
-struct ColumnDef {
-  const char* name;
-  const char* caption;
-};
-constexpr ColumnDef kColumns[] = {
+constexpr CheckTreeColumn kColumns[] = {
     {"TL_CheckType", "类型"}, {"TL_index", ""},        {"TL_Expression", "表达式"},
     {"TL_Name", "名称"},      {"TL_Description", "描述"}, {"TL_MustRepear", "修正"},
     {"TL_JG", "结果"},
@@ -25,7 +20,6 @@ static_assert(std::size(kColumns) == CheckListItemModel::kCount);
 
 constexpr quintptr kRootId = 0;   // the root row's internal id
 constexpr quintptr kCheckId = 1;  // a check row's: its parent is the root
-constexpr int kRowHeight = 20;
 
 const char* kPending = "待检";
 const char* kClean = "未发现错误(异常)";
@@ -36,7 +30,7 @@ const char* kHasFindings = "点击查看错误(异常)";
 const char* CheckListItemModel::ColumnName(int column) { return kColumns[column].name; }
 
 CheckListItemModel::CheckListItemModel(std::vector<QIcon> pictures, QObject* parent)
-    : QAbstractItemModel(parent), pictures_(std::move(pictures)) {}
+    : CheckTreeModel(kColumns, parent), pictures_(std::move(pictures)) {}
 
 void CheckListItemModel::Reset(const std::vector<CheckRowState>* rows) {
   beginResetModel();
@@ -63,8 +57,6 @@ int CheckListItemModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() != 0) return 0;
   return parent.internalId() == kRootId && rows_ != nullptr ? static_cast<int>(rows_->size()) : 0;
 }
-
-int CheckListItemModel::columnCount(const QModelIndex&) const { return kCount; }
 
 QVariant CheckListItemModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -111,18 +103,6 @@ QVariant CheckListItemModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
-}
-
-QVariant CheckListItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= kCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[section].caption);
-  if (role == GridTableModel::kColumnNameRole) return QString::fromUtf8(kColumns[section].name);
-  return {};
-}
-
-Qt::ItemFlags CheckListItemModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 }  // namespace morvex

@@ -2,16 +2,16 @@
 // row per check of the result window's state, in the columns of the list.
 #pragma once
 
-#include <QAbstractItemModel>
 #include <QIcon>
 
 #include <vector>
 
 #include "app/core/check_result_controller.h"
+#include "app/ui/check_tree_model.h"
 
 namespace morvex {
 
-class CheckListItemModel : public QAbstractItemModel {
+class CheckListItemModel : public CheckTreeModel {
   Q_OBJECT
  public:
   // The columns in display order; TL_CheckType and TL_Expression are hidden by the view,
@@ -29,14 +29,10 @@ class CheckListItemModel : public QAbstractItemModel {
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
   // DisplayRole the texts; ForegroundRole grey on a whole row while "待检", green or red
   // in TL_JG after a run; FontRole underlined for "点击查看错误(异常)"; BackgroundRole the
   // style colour; DecorationRole the node picture in TL_index; SizeHintRole 20 high.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
   const std::vector<CheckRowState>* rows_ = nullptr;

@@ -6,24 +6,17 @@
 #include <utility>
 
 #include "app/ui/check_colors.h"
-#include "app/ui/grid_table_model.h"
 
 namespace morvex {
 namespace {
 
-struct ColumnDef {
-  const char* name;
-  const char* caption;
-};
-constexpr ColumnDef kColumns[] = {
+constexpr CheckTreeColumn kColumns[] = {
     {"TableId", "TableId"}, {"XMMC", "项目名称"},   {"CheckName", "类型"},
     {"RowId", "行号"},      {"Code", "编码"},       {"Name", "名称"},
     {"Value", "填报值"},    {"CalValue", "计算值"}, {"MustRepear", "是否修正"},
     {"shuju", "检查项"},    {"module", "模块"},
 };
 static_assert(std::size(kColumns) == FindingsItemModel::kCount);
-
-constexpr int kRowHeight = 20;
 
 // The text of a finding row in `column`.
 const std::string* FindingText(const TFindingRow& row, int column) {
@@ -46,7 +39,7 @@ const std::string* FindingText(const TFindingRow& row, int column) {
 const char* FindingsItemModel::ColumnName(int column) { return kColumns[column].name; }
 
 FindingsItemModel::FindingsItemModel(QIcon groupPicture, QObject* parent)
-    : QAbstractItemModel(parent), groupPicture_(std::move(groupPicture)) {}
+    : CheckTreeModel(kColumns, parent), groupPicture_(std::move(groupPicture)) {}
 
 void FindingsItemModel::Reset(const std::vector<TFindingNode>* tree) {
   beginResetModel();
@@ -99,8 +92,6 @@ int FindingsItemModel::rowCount(const QModelIndex& parent) const {
   return static_cast<int>(Node(parent)->Children.size());
 }
 
-int FindingsItemModel::columnCount(const QModelIndex&) const { return kCount; }
-
 QVariant FindingsItemModel::data(const QModelIndex& index, int role) const {
   const TFindingNode* node = Node(index);
   if (node == nullptr) return {};
@@ -124,18 +115,6 @@ QVariant FindingsItemModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
-}
-
-QVariant FindingsItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= kCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[section].caption);
-  if (role == GridTableModel::kColumnNameRole) return QString::fromUtf8(kColumns[section].name);
-  return {};
-}
-
-Qt::ItemFlags FindingsItemModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 }  // namespace morvex

@@ -2,17 +2,17 @@
 // window's state, group rows and finding rows, in the columns of the list.
 #pragma once
 
-#include <QAbstractItemModel>
 #include <QIcon>
 
 #include <unordered_map>
 #include <vector>
 
+#include "app/ui/check_tree_model.h"
 #include "checks/findings_model.h"
 
 namespace morvex {
 
-class FindingsItemModel : public QAbstractItemModel {
+class FindingsItemModel : public CheckTreeModel {
   Q_OBJECT
  public:
   // The columns in display order; TableId, CheckName, MustRepear, shuju and module are
@@ -35,14 +35,10 @@ class FindingsItemModel : public QAbstractItemModel {
   // In constant time: an index's internal pointer is its parent node.
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
   // DisplayRole the texts; ForegroundRole red on finding rows; BackgroundRole the style
   // colour on group rows; DecorationRole the group picture in XMMC on rows with child
   // rows; SizeHintRole 20 high.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
   // The children of `node` (the top level for nullptr).
