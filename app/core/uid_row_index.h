@@ -2,13 +2,14 @@
 // operations: built on first use, dropped whenever the grid's rows or its UID cells change.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "app/grid/grid_model.h"
+#include "platform/guid.h"
 
 namespace morvex {
 
@@ -30,6 +31,16 @@ class UidRowIndex final : private GridModelListener {
   bool Built() const { return column_ >= 0; }
 
  private:
+  // The rows of one row key: keyRows_[first, first + count).
+  struct KeyRows {
+    Guid key;
+    int first = 0;
+    int count = 0;
+  };
+
+  void Build(int uidColumn);
+  // The slot of `key` in slots_: the one holding it, or the empty one where it belongs.
+  std::size_t SlotOf(const Guid& key) const;
   void Drop();
   void OnAboutToReset() override { Drop(); }
   void OnReset() override { Drop(); }
@@ -41,7 +52,14 @@ class UidRowIndex final : private GridModelListener {
 
   GridModel& grid_;
   int column_ = -1;  // the column the index was built over; -1: none built
-  std::unordered_map<std::string, std::vector<int>> rows_;
+  // Cells that hold a row key, or a text that is one's braced upper-case text, by key:
+  // an open-addressing table (a power of two long) of indexes into keys_ plus one (0:
+  // empty), the keys in the order first seen, and their rows grouped by key in grid order.
+  std::vector<std::uint32_t> slots_;
+  std::vector<KeyRows> keys_;
+  std::vector<int> keyRows_;
+  // Every other cell by its text (in the project's grids, none).
+  std::unordered_map<std::string, std::vector<int>> textRows_;
 };
 
 }  // namespace morvex

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/grid/grid_model.h"
+#include "platform/guid.h"
 
 namespace morvex {
 namespace {
@@ -47,6 +49,57 @@ TEST(UidRowIndexTest, GivesEveryRowOfAUidInOrder) {
   // A look-up over another column builds it over that one.
   const std::span<const int> byFlag = index.Rows(1, "True");
   EXPECT_EQ(Rows(byFlag.begin(), byFlag.end()), (Rows{0}));
+}
+
+// Row-key cells are found by the braced upper-case text they show, together with text
+// cells showing that same text, in grid order; any other spelling finds only the text
+// cells that show it exactly.
+TEST(UidRowIndexTest, FindsRowKeyCellsByTheTextTheyShow) {
+  Guid k1{}, k2{};
+  k1[0] = 0xAB;
+  k2[15] = 0x0C;
+  const std::string upper = GuidToString(k1);
+  std::string lower = upper;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  ASSERT_NE(lower, upper);
+  const auto grid = MakeGrid({"", upper, "", lower, "", "x", ""});
+  for (const int r : {0, 4}) grid->FillRowKey(r, 0, k1);
+  for (const int r : {2, 6}) grid->FillRowKey(r, 0, k2);
+  UidRowIndex index(*grid);
+  const struct {
+    std::string uid;
+    Rows rows;
+  } cases[] = {
+      {upper, {0, 1, 4}},
+      {lower, {3}},
+      {GuidToString(k2), {2, 6}},
+      {"x", {5}},
+      {"", {}},
+      {GuidToString(Guid{}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uid);
+    EXPECT_EQ(Found(index, c.uid), c.rows);
+  }
+}
+
+// Many keys share the table's slots: each one still finds its own rows.
+TEST(UidRowIndexTest, KeepsManyKeysApart) {
+  constexpr int kKeys = 3000;
+  std::vector<GridColumn> columns(1);
+  columns[0].name = columns[0].caption = "UID";
+  GridModel grid("DataViewTest", columns);
+  grid.InsertRows(0, 2 * kKeys);
+  const auto keyOf = [](int k) {
+    Guid key{};
+    key[0] = static_cast<std::uint8_t>(k);  // keys alike but in few bytes
+    key[9] = static_cast<std::uint8_t>(k >> 8);
+    return key;
+  };
+  for (int r = 0; r < 2 * kKeys; ++r) grid.FillRowKey(r, 0, keyOf(r % kKeys));
+  UidRowIndex index(grid);
+  for (int k = 0; k < kKeys; ++k)
+    ASSERT_EQ(Found(index, GuidToString(keyOf(k))), (Rows{k, k + kKeys})) << k;
 }
 
 TEST(UidRowIndexTest, ChangesOfTheRowsOrOfTheUidCellsDropIt) {
