@@ -117,4 +117,10 @@ QVariant FindingsItemModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+Qt::ItemFlags FindingsItemModel::flags(const QModelIndex& index) const {
+  const TFindingNode* node = Node(index);
+  if (node == nullptr || !node->IsFinding) return CheckTreeModel::flags(index);
+  return CheckTreeModel::flags(index) | Qt::ItemNeverHasChildren;
+}
+
 }  // namespace morvex

@@ -39,6 +39,9 @@ class FindingsItemModel : public CheckTreeModel {
   // colour on group rows; DecorationRole the group picture in XMMC on rows with child
   // rows; SizeHintRole 20 high.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // Finding rows also say that they never have child rows: expandAll() then neither asks
+  // for their children nor keeps a persistent index per finding row to mark it expanded.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
   // The children of `node` (the top level for nullptr).

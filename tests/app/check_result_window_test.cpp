@@ -162,7 +162,10 @@ void ExpectTree(const QTreeView& view, const QModelIndex& parent, const std::vec
       for (int c = 0; c < FindingsItemModel::kCount; ++c) EXPECT_EQ(cell(c), expected[c]) << c;
       EXPECT_EQ(first.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
       EXPECT_EQ(model.rowCount(first), 0);
+      // Said in the flags too, so that expanding the list keeps nothing per finding row.
+      EXPECT_TRUE(first.flags() & Qt::ItemNeverHasChildren);
     } else {
+      EXPECT_FALSE(first.flags() & Qt::ItemNeverHasChildren);
       EXPECT_EQ(cell(FindingsItemModel::kXMMC), node.Title);
       EXPECT_EQ(cell(FindingsItemModel::kShuju), "0");
       EXPECT_TRUE(view.isExpanded(first)) << node.Title;
