@@ -92,12 +92,12 @@ void FillBillTable(TFBFXDataList& list, int rows, int& deid) {
 
 }  // namespace
 
-void FillKindsTablesProject(TMXDataBase& db, int rows) {
+void FillKindsTablesProject(TMXDataBase& db, int rows, int billRows) {
   int deid = 100000;
   for (const TTableInfo& t : TMXDataBase::TableOrder()) {
     TDataList& list = *db.ListByKey(t.key);
     if (auto* bill = dynamic_cast<TFBFXDataList*>(&list)) {
-      FillBillTable(*bill, rows, deid);
+      FillBillTable(*bill, billRows >= 0 ? billRows : rows, deid);
       continue;
     }
     for (int n = 1; n <= rows; ++n) FillItem(*list.Items(list.Add()), n);

@@ -19,8 +19,9 @@ namespace morvex::bench {
 // bill rows (kind "8"), each followed by two quota rows (kind "10", every quota row
 // of the project with its own DEID) that carry 3 quota contents and 1 quota charge.
 
-// Fills all 22 tables of `db` with `rows` rows each.
-void FillKindsTablesProject(TMXDataBase& db, int rows = 1000);
+// Fills all 22 tables of `db` with `rows` rows each, the four bill tables with
+// `billRows` rows each when it is 0 or more.
+void FillKindsTablesProject(TMXDataBase& db, int rows = 1000, int billRows = -1);
 
 // Fills only the four bill tables of `db`, `rowsPerTable` rows each: the project of
 // the reports that join the four tables.
