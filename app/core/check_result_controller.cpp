@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/core/project_controller.h"
 #include "checks/check_text.h"
 #include "checks/u_Calculator.h"
 #include "checks/u_Check_Intf.h"
@@ -155,7 +156,7 @@ TCheckProgressEvent CheckResultController::ProgressEvent() {
 void CheckResultController::RunCheck() {
   if (kind_ < 0 || Refused()) return;
   const ExcludeUserInputScope noUserInput;
-  std::optional<std::string> error;
+  std::optional<RaisedError> error;
   bool checked = false;
   {
     const BusyFlag busy;
@@ -177,15 +178,19 @@ void CheckResultController::RunCheck() {
     ui_.ShowProgress("检查开始...", 100, true);
     try {
       checked = manager_.RunChecks(kind_, projectData_, ProgressEvent(), child_);
+    } catch (const EGridInputRefused& e) {
+      error = {e.what(), /*shown=*/true};
     } catch (const std::exception& e) {
-      error = e.what();
+      error = {e.what(), /*shown=*/false};
     }
   }
   Changed(true, true);
-  if (error) {
-    LogQuietly("检查出错：" + *error);
-    ui_.ShowMessage(MsgKind::kInfo, *error, kCaption);
-  }
+  if (error) TellError("检查出错：", *error);
+}
+
+void CheckResultController::TellError(const std::string& logPrefix, const RaisedError& error) {
+  LogQuietly(logPrefix + error.message);
+  if (!error.shown) ui_.ShowMessage(MsgKind::kInfo, error.message, kCaption);
 }
 
 void CheckResultController::EndRun(bool checked) {
@@ -281,7 +286,7 @@ void CheckResultController::Repair() {
   UpdateRepair();
   if (!state_.RepairEnabled) return;
   const ExcludeUserInputScope noUserInput;
-  std::optional<std::string> error;
+  std::optional<RaisedError> error;
   bool repaired = false;
   {
     const BusyFlag busy;
@@ -295,14 +300,15 @@ void CheckResultController::Repair() {
       ui_.ShowProgress("修正开始...", 100, true);
       shown = true;
       repaired = manager_.ReviseFindings(projectData_, child_, ProgressEvent());
+    } catch (const EGridInputRefused& e) {
+      error = {e.what(), /*shown=*/true};
     } catch (const std::exception& e) {
-      error = e.what();
+      error = {e.what(), /*shown=*/false};
     }
   }
   Changed(false, false);
   if (error) {
-    LogQuietly("修正出错：" + *error);
-    ui_.ShowMessage(MsgKind::kInfo, *error, kCaption);
+    TellError("修正出错：", *error);
     return;
   }
   ui_.ShowMessage(MsgKind::kInfo, repaired ? "修正完成，请重新检查!" : "修正出错!", kCaption);

@@ -131,7 +131,8 @@ class CheckResultController {
   bool Open(int kind, IChildD* child, TMXDataBase* data);
   // `btn`: runs the check of Kind() with g_Busy set and user input excluded. A run that
   // ends true is graded; a false one or one that raised shows "检查未完成" (the error's own
-  // message shown first and logged "检查出错：" + message). Refused with
+  // message shown first, unless it is a refused grid input whose message the grids
+  // showed, and logged "检查出错：" + message). Refused with
   // "检查正在进行，请等待当前检查结束。" while a check or repair is under way.
   void RunCheck();
   // The progress callback of runs and repairs: keeps the values at every call, updates the
@@ -146,7 +147,8 @@ class CheckResultController {
   void ActivateFinding(const TFindingNode& node);
   // `btn1`: the check report, through the report routine.
   void Preview();
-  // `Action1`: stores the grids, then repairs the project from the last run's copy.
+  // `Action1`: stores the grids, then repairs the project from the last run's copy. An
+  // error is logged "修正出错：" + message and shown as a run's is.
   void Repair();
   // Whether the window may close now (not while g_Busy).
   bool CanClose() const;
@@ -169,6 +171,13 @@ class CheckResultController {
   void UpdateRepair();
   // The steps after a run: the window restored, then the grade or the unfinished state.
   void EndRun(bool checked);
+  // An error a run or repair raised, and whether its message was shown already.
+  struct RaisedError {
+    std::string message;
+    bool shown = false;
+  };
+  // Logs `logPrefix` + the message and shows the message unless it was shown already.
+  void TellError(const std::string& logPrefix, const RaisedError& error);
 
   ICheckManager& manager_;
   ICalculatorManager& calculators_;

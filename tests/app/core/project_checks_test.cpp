@@ -151,6 +151,41 @@ TEST_F(ProjectChecksTest, TheWindowsRepairKeepsEditsMadeAfterTheCheck) {
   EXPECT_EQ(project->DataBase().JZGC().Items(1)->GetNumber("Quantity"), 7);
 }
 
+// A cell the grids cannot store stops the window's run and repair with the grids' own
+// message, shown once; the run ends unfinished.
+TEST_F(ProjectChecksTest, TheWindowTellsARefusedGridInputOnce) {
+  fs::create_directories(WorkFolder());
+  {
+    TMXDataBase db(WorkFolder() + "ATemp.dat");
+    testsupport::AddBill(db.JZGC(), "1", 1000, 0, "1", "建筑工程");
+    testsupport::AddBill(db.JZGC(), "2", 1000, 0, "1.1", "土方");
+    db.SaveAll();
+  }
+  WriteRules(Rule("Expression1", "[JZBF.JAHJ]=[JZBF.JAHJ~]"));
+  const auto project = Open();
+  GridModel& bills = *project->Grids().Model("DataViewJZGC");
+  bills.SetCellText(0, Col(bills, "CxTLCJzgc_Total"), "1000.6");
+  CheckResultController window;
+  ASSERT_TRUE(window.Open(0, project.get(), &project->DataBase()));
+  window.RunCheck();
+  ASSERT_TRUE(window.State().RepairEnabled);
+
+  bills.SetCellText(1, Col(bills, "CxTLCJzgc_Quantity"), "七");
+  const std::string problem = project->Grids().Binding("DataViewJZGC")->SaveProblem();
+  ASSERT_FALSE(problem.empty());
+  for (const bool repair : {true, false}) {
+    SCOPED_TRACE(repair ? "repair" : "run");
+    ui.ClearCalls();
+    if (repair)
+      window.Repair();
+    else
+      window.RunCheck();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{problem});
+    EXPECT_FALSE(g_Busy);
+  }
+  EXPECT_EQ(window.State().ResultText, "检查未完成");
+}
+
 // The result window's repair after a run of the bid side's calculation rules over the
 // seeded sample: the run finds what the committed findings say, a quantity typed into the
 // bill grid after it survives the repair, the corrected total and price show, and the
