@@ -1,6 +1,7 @@
 // Grouping, grading and locating findings for the result window.
 #include "checks/findings_model.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -72,7 +73,41 @@ bool BuildGroup(int index, const TCheckResults& results, const TFindingsFilter& 
   return !node.Children.empty();
 }
 
+// Copies into `to` the group `from` with the findings that `filter` (active) keeps; false
+// when nothing is kept.
+bool FilterGroup(const TFindingNode& from, const TFindingsFilter& filter, TFindingNode& to) {
+  to.Title = from.Title;
+  to.TableKey = from.TableKey;
+  const auto kept = [&](const TFindingNode& child) {
+    return !child.IsFinding ||
+           (filter.item != nullptr && child.Row.CheckType == filter.item->CheckType);
+  };
+  to.Children.reserve(
+      static_cast<std::size_t>(std::count_if(from.Children.begin(), from.Children.end(), kept)));
+  for (const TFindingNode& child : from.Children) {
+    if (!kept(child)) continue;
+    if (child.IsFinding) {
+      to.Children.push_back(child);
+      continue;
+    }
+    TFindingNode sub;
+    if (FilterGroup(child, filter, sub)) to.Children.push_back(std::move(sub));
+  }
+  return !to.Children.empty();
+}
+
 }  // namespace
+
+std::vector<TFindingNode> FilterFindingsTree(const std::vector<TFindingNode>& tree,
+                                             const TFindingsFilter& filter) {
+  if (!filter.active) return tree;
+  std::vector<TFindingNode> roots;
+  for (const TFindingNode& root : tree) {
+    TFindingNode kept;
+    if (FilterGroup(root, filter, kept)) roots.push_back(std::move(kept));
+  }
+  return roots;
+}
 
 std::vector<TFindingNode> BuildFindingsTree(const TCheckResults& results,
                                             const TFindingsFilter& filter) {

@@ -23,6 +23,8 @@ struct TFindingRow {
   std::string CalValue;
   std::string MustRepear;  // "-1" when the finding must be repaired, "0" otherwise
   std::string Module;      // the table key
+
+  bool operator==(const TFindingRow&) const = default;
 };
 
 // A group row (a title, perhaps a table key, child rows) or a finding row.
@@ -32,6 +34,8 @@ struct TFindingNode {
   bool IsFinding = false;
   TFindingRow Row;       // finding rows only
   std::vector<TFindingNode> Children;
+
+  bool operator==(const TFindingNode&) const = default;
 };
 
 // The colour of the grade label.
@@ -63,6 +67,12 @@ struct TFindingsFilter {
 // Empty groups are removed bottom-up; with no finding the result is empty (no root).
 std::vector<TFindingNode> BuildFindingsTree(const TCheckResults& results,
                                             const TFindingsFilter& filter = {});
+
+// The tree BuildFindingsTree(results, filter) gives, taken from `tree`, the tree
+// BuildFindingsTree(results) gave: the finding rows the filter keeps, copied in their
+// order, under copies of their groups; groups left empty are removed.
+std::vector<TFindingNode> FilterFindingsTree(const std::vector<TFindingNode>& tree,
+                                             const TFindingsFilter& filter);
 
 // Sums up a run over the rule items of `config` (nullptr: no items).
 TCheckSummary SummarizeChecks(const TCheckRW* config, const TCheckResults& results);

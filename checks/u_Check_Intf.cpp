@@ -9,6 +9,7 @@ void TCheckResults::Add(std::string key, TCheckResult* result) {
   if (result == nullptr || Contains(result)) return;
   entries_.push_back({std::move(key), std::unique_ptr<TCheckResult>(result)});
   members_.insert(result);
+  ++revision_;
 }
 
 void TCheckResults::Remove(TCheckResult* result) {
@@ -17,6 +18,7 @@ void TCheckResults::Remove(TCheckResult* result) {
     if (it->result.get() == result) {
       members_.erase(result);
       entries_.erase(it);
+      ++revision_;
       return;
     }
   }
@@ -25,6 +27,7 @@ void TCheckResults::Remove(TCheckResult* result) {
 void TCheckResults::Clear() {
   members_.clear();
   entries_.clear();
+  ++revision_;
 }
 
 }  // namespace morvex

@@ -99,6 +99,9 @@ class TCheckResults {
   void Remove(TCheckResult* result);
   // Frees every finding.
   void Clear();
+  // A number that changes with every Add, Remove and Clear, so that a copy made of the
+  // list can tell whether it is still current.
+  std::uint64_t Revision() const { return revision_; }
 
  private:
   struct Entry {
@@ -107,6 +110,7 @@ class TCheckResults {
   };
   std::vector<Entry> entries_;
   std::unordered_set<const TCheckResult*> members_;
+  std::uint64_t revision_ = 0;
 };
 
 // The check manager as the rest of the program reaches it (through CheckManager).

@@ -79,11 +79,16 @@ void CheckResultController::Changed(bool checkRows, bool findings) {
   ReleaseRetired();
 }
 
+void CheckResultController::Retire(std::vector<TFindingNode>&& tree) {
+  if (!tree.empty()) retired_.push_back(std::move(tree));
+  tree.clear();
+}
+
 void CheckResultController::ReleaseRetired() {
   if (retired_.empty()) return;
   if (freeing_.valid()) freeing_.wait();
   try {
-    freeing_ = std::async(std::launch::async, [tree = std::move(retired_)]() mutable { tree.clear(); });
+    freeing_ = std::async(std::launch::async, [trees = std::move(retired_)]() mutable { trees.clear(); });
   } catch (const std::system_error&) {
     // No thread to be had: freed here.
   }
@@ -117,7 +122,10 @@ bool CheckResultController::Open(int kind, IChildD* child, TMXDataBase* data) {
   projectData_ = data;
   problemCount_ = 0;
   ReleaseRetired();
-  retired_ = std::move(state_.Findings);  // the view shows it until it is told
+  Retire(std::move(state_.Findings));  // the view shows it until it is told
+  Retire(std::move(unfiltered_));
+  shownUnfiltered_ = false;
+  treesRevision_.reset();
   state_ = CheckResultState{};
   state_.Caption = kind == 0 ? "计算性检查" : "规范性检查";
   state_.MustRepearShown = kind == 0;
@@ -136,7 +144,7 @@ bool CheckResultController::Open(int kind, IChildD* child, TMXDataBase* data) {
     state_.CheckRows.push_back({item->CheckType, item->Expression, item->Name, item->Description,
                                 item->MustRepear ? "修正" : "不修正", kPending});
   }
-  FillFindings();
+  FillFindings(true);
   Changed(true, true);
   return true;
 }
@@ -195,7 +203,7 @@ void CheckResultController::TellError(const std::string& logPrefix, const Raised
 
 void CheckResultController::EndRun(bool checked) {
   const TCheckResults& results = manager_.GetResults();
-  FillFindings();
+  FillFindings(true);
   const TCheckSummary summary = SummarizeChecks(config_.get(), results);
   problemCount_ = summary.ProblemCount;
   if (checked) {
@@ -236,22 +244,52 @@ void CheckResultController::OnCheckProgress(int position, int max, const std::st
   ui_.StepProgress(1);
 }
 
-void CheckResultController::FillFindings() {
+TFindingsFilter CheckResultController::ChosenFilter() const {
   TFindingsFilter filter;
   if (state_.Filter > 0 && state_.Filter < static_cast<int>(filterItems_.size())) {
     filter.active = true;
     filter.item = filterItems_[state_.Filter];
   }
-  std::vector<TFindingNode> shown =
-      std::exchange(state_.Findings, BuildFindingsTree(manager_.GetResults(), filter));
-  // A tree retired already is the one the view shows; `shown` then never reached it.
-  if (retired_.empty()) retired_ = std::move(shown);
+  return filter;
+}
+
+void CheckResultController::FillFindings(bool fromResults) {
+  const TCheckResults& results = manager_.GetResults();
+  const TFindingsFilter filter = ChosenFilter();
+  const bool current = !fromResults && treesRevision_ == results.Revision();
+  // The view shows `shown` until it is told: moved, never freed here.
+  std::vector<TFindingNode> shown = std::move(state_.Findings);
+  state_.Findings.clear();
+  if (current && shownUnfiltered_) {
+    if (filter.active) {
+      unfiltered_ = std::move(shown);
+      state_.Findings = FilterFindingsTree(unfiltered_, filter);
+      shownUnfiltered_ = false;
+    } else {
+      state_.Findings = std::move(shown);
+    }
+  } else if (current && !unfiltered_.empty()) {
+    Retire(std::move(shown));
+    if (filter.active) {
+      state_.Findings = FilterFindingsTree(unfiltered_, filter);
+    } else {
+      state_.Findings = std::move(unfiltered_);
+      unfiltered_.clear();
+      shownUnfiltered_ = true;
+    }
+  } else {
+    Retire(std::move(shown));
+    Retire(std::move(unfiltered_));
+    state_.Findings = BuildFindingsTree(results, filter);
+    shownUnfiltered_ = !filter.active;
+  }
+  treesRevision_ = results.Revision();
 }
 
 void CheckResultController::ChooseFilter(int index) {
   if (index < 0 || index >= static_cast<int>(state_.FilterEntries.size())) return;
   state_.Filter = index;
-  FillFindings();
+  FillFindings(false);
   Changed(false, true);
 }
 

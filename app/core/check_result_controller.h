@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,12 +163,18 @@ class CheckResultController {
   TCheckProgressEvent ProgressEvent();
   // Shows `state_` to the view.
   void Changed(bool checkRows, bool findings);
-  // Builds the findings tree of the chosen filter; the tree shown so far is kept in
-  // retired_ until the view has taken the new one.
-  void FillFindings();
-  // Frees the retired tree on a thread of its own (a tree of many findings takes a while
-  // to free), after the one freed before is gone.
+  // Makes the findings tree of the chosen filter: from the manager's findings when
+  // `fromResults` or when they changed since the trees at hand were made, else from the
+  // unfiltered tree at hand (shown or held in unfiltered_), which is kept while a filter
+  // shows part of it. A tree no longer needed waits in retired_ until the view has taken
+  // the new one.
+  void FillFindings(bool fromResults);
+  // The filter of the chosen entry.
+  TFindingsFilter ChosenFilter() const;
+  // Frees the retired trees on a thread of its own (a tree of many findings takes a while
+  // to free), after the ones freed before are gone.
   void ReleaseRetired();
+  void Retire(std::vector<TFindingNode>&& tree);
   void UpdateRepair();
   // The steps after a run: the window restored, then the grade or the unfinished state.
   void EndRun(bool checked);
@@ -196,7 +203,13 @@ class CheckResultController {
   std::vector<const TCheckConfigItem*> filterItems_;
 
   CheckResultState state_;
-  std::vector<TFindingNode> retired_;
+  // The unfiltered tree while state_.Findings shows the part of it a filter keeps;
+  // whether state_.Findings is the unfiltered tree; the findings' revision both were made
+  // from.
+  std::vector<TFindingNode> unfiltered_;
+  bool shownUnfiltered_ = false;
+  std::optional<std::uint64_t> treesRevision_;
+  std::vector<std::vector<TFindingNode>> retired_;
   std::future<void> freeing_;  // its destructor waits for the last free
   bool progressStarted_ = false;  // the current run or repair updated the view once
   std::chrono::steady_clock::time_point lastProgress_{};

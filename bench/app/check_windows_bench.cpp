@@ -1,12 +1,13 @@
 // Benchmark of the check result window, shown on the offscreen platform, in rounds side by
 // side with its baselines:
 //   - fill: 50,000 planted findings (ten check types, every finding key, 1,000 more under
-//     "FBFX" that no group shows) shown by the window: BuildFindingsTree, the model's
-//     reset, expanding every row and grab() of the window; against BuildFindingsTree of the
-//     same findings alone. Target: at most 1.5 times.
-//   - filter: the same findings filtered by the check type that holds 5,000 of them
-//     (ChooseFilter: the tree, reset, expand, grab()); against BuildFindingsTree with the
-//     same filter. Target: at most 1.5 times.
+//     "FBFX" that no group shows) shown by the window after the manager's findings changed
+//     (one added and removed again, so that the window cannot reuse the tree it holds):
+//     BuildFindingsTree, the model's reset, expanding every row and grab() of the window;
+//     against BuildFindingsTree of the same findings alone. Target: at most 1.5 times.
+//   - filter: the 50,000 findings shown, then filtered by the check type that holds 5,000
+//     of them (ChooseFilter: the filter's tree, reset, expand, grab()); against
+//     BuildFindingsTree with the same filter. Target: at most 1.5 times.
 //   - run: the bid side's "Rule/投标/" (kind 0) started from the window (RunCheck, a real
 //     QtUi with its progress window, the window shown) over the check benchmark's project of
 //     10,000 bill items; against RunChecks of the same kind with a counting callback and a
@@ -90,13 +91,21 @@ void WriteRules(const std::string& folder, const std::string& rules) {
       morvex::ToGbk("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Config>" + rules + "</Config>"));
 }
 
+// Adds a finding to the manager's findings and removes it again: the findings changed.
+void ChangeFindings(morvex::TCheckResults& results) {
+  auto* finding = new morvex::TCheckResult("", Type(0), 1, "", "", "", "", false);
+  results.Add("FBFX", finding);
+  results.Remove(finding);
+}
+
 // The planted findings' rounds: the window's fill and filter and their baselines.
 void BM_FindingsRounds(benchmark::State& state) {
   morvex::CheckResultController& c = g_window->Controller();
-  const morvex::TCheckResults& results = morvex::CheckManager->GetResults();
+  morvex::TCheckResults& results = morvex::CheckManager->GetResults();
   const morvex::TFindingsFilter filter{true, c.Config()->Items(0)};
   for (auto _ : state) {
     g_fill.baseline.push_back(Seconds([&] { benchmark::DoNotOptimize(morvex::BuildFindingsTree(results)); }));
+    ChangeFindings(results);
     g_fill.window.push_back(Seconds([&] {
       c.ChooseFilter(0);
       benchmark::DoNotOptimize(g_window->grab());

@@ -130,6 +130,34 @@ TEST(FindingsModelTest, FilterShowsOneCheckTypeOnly) {
   EXPECT_EQ(paths.size(), 2u);
 }
 
+// Taking a filter's findings from the unfiltered tree gives the tree built with the filter.
+TEST(FindingsModelTest, FilteringTheWholeTreeGivesTheFilteredBuild) {
+  auto rules = Rules(3);
+  TCheckResults results;
+  AddFinding(results, "ZYCL", "Expression1", 1);
+  AddFinding(results, "JZBF", "Expression2", 2);
+  AddFinding(results, "JZBF", "Expression1", 3, true);
+  AddFinding(results, "JBXX", "Expression2", 4);
+  AddFinding(results, "FBFX", "Expression1", 5);
+  AddFinding(results, "SGJXTB", "Expression1", 6);
+  const std::vector<TFindingNode> whole = BuildFindingsTree(results);
+  const struct {
+    const char* what;
+    TFindingsFilter filter;
+  } cases[] = {
+      {"none", {}},
+      {"first type, in three tables", {true, rules->Items(0)}},
+      {"second type", {true, rules->Items(1)}},
+      {"a type without findings", {true, rules->Items(2)}},
+      {"an entry without an item", {true, nullptr}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FilterFindingsTree(whole, c.filter), BuildFindingsTree(results, c.filter));
+  }
+  EXPECT_TRUE(FilterFindingsTree({}, {true, rules->Items(0)}).empty());
+}
+
 TEST(FindingsModelTest, NoFindingsRemovesEvenTheRoot) {
   TCheckResults results;
   EXPECT_TRUE(BuildFindingsTree(results).empty());

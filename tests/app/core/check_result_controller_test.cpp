@@ -495,6 +495,33 @@ TEST_F(CheckResultTest, ACheckRowWithFindingsShowsItsFindings) {
   EXPECT_EQ(FirstPath(State().Findings), "工程项目 › 人材机 › 主要材料 › [2]");
 }
 
+// Filters in any order show what the manager's findings give for them, also once the
+// findings changed behind the window.
+TEST_F(CheckResultTest, EveryFilterShowsTheManagersFindingsOfItsType) {
+  WritePlanting({"A", "B", "C"});
+  PlantRows("A", "JZBF", 3);
+  PlantRows("B", "ZYCL", 2);
+  testsupport::PlantFindings("C", {{"JBXX", 1}, {"JZBF", 4}});
+  ASSERT_TRUE(Open());
+  Window().RunCheck();
+  const auto expectFilter = [&](int index) {
+    SCOPED_TRACE(index);
+    Window().ChooseFilter(index);
+    const TFindingsFilter filter =
+        index == 0 ? TFindingsFilter{} : TFindingsFilter{true, Window().Config()->Items(index - 1)};
+    EXPECT_EQ(State().Findings, BuildFindingsTree(CheckManager->GetResults(), filter));
+  };
+  for (const int index : {1, 2, 0, 0, 3, 1, 0, 2}) expectFilter(index);
+  // A finding added and one removed behind the window.
+  CheckManager->AddResult("ZYCL", new TCheckResult("{X}", "A", 9, "", "", "", "", false));
+  for (const int index : {1, 0}) expectFilter(index);
+  TCheckResults& results = CheckManager->GetResults();
+  results.Remove(results.Result(0));
+  for (const int index : {0, 1, 2}) expectFilter(index);
+  results.Remove(results.Result(0));
+  for (const int index : {2, 1}) expectFilter(index);
+}
+
 TEST_F(CheckResultTest, AFindingLocatesItsRow) {
   WritePlanting({"A"});
   std::vector<PlantedFinding> planted;
