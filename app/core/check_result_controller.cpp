@@ -88,7 +88,8 @@ void CheckResultController::ReleaseRetired() {
   if (retired_.empty()) return;
   if (freeing_.valid()) freeing_.wait();
   try {
-    freeing_ = std::async(std::launch::async, [trees = std::move(retired_)]() mutable { trees.clear(); });
+    freeing_ =
+        std::async(std::launch::async, [trees = std::move(retired_)]() mutable { trees.clear(); });
   } catch (const std::system_error&) {
     // No thread to be had: freed here.
   }
