@@ -37,6 +37,14 @@ double ArgFloat(const std::string& text) {
   return d;
 }
 
+// Writes the error's message to the log; a log that cannot be written changes nothing.
+void LogQuietlyOf(const std::exception& e) {
+  try {
+    WriteLog(e.what());
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 void RegisterReportFunctions(rpt::Report& report) {
@@ -216,6 +224,24 @@ void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& load) 
   TPelorinPdfOperateHelper& helper = TPelorinPdfOperateHelper::Instance();
   // Every printer entry must be there before anything is printed.
   if (const char* missing = helper.MissingPrinterEntry()) throw Error(reportmsg::FunctionNotBound(missing));
+  const auto limit = std::chrono::milliseconds(static_cast<long long>(g_TimeOut) * 1000);
+  // The task of an earlier run that timed out still holds the printer: its job is
+  // delivered first (nobody waits for it, so it is ignored) before this run's task.
+  for (;;) {
+    bool busy = true;
+    try {
+      busy = helper.CheckPrinterBusy();
+    } catch (const std::exception& e) {
+      LogQuietlyOf(e);
+    }
+    if (!busy) break;
+    if (Clock::now() - start > limit) {
+      ShowInfoMsg(reportmsg::kPdfFailed, reportmsg::kCaptionHint);
+      throw EPdfPrintFailed(reportmsg::kPdfFailed);
+    }
+    CurrentUi().ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   std::string spoolFile = g_ProjectDir + "Temp.PDF";
   helper.AddPrinterTask(spoolFile);
   helper.FReportIndex = index;
@@ -230,7 +256,6 @@ void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& load) 
   o.printerName = printer;
   o.showDialog = false;
   rpt::Print(pages, o);
-  const auto limit = std::chrono::milliseconds(static_cast<long long>(g_TimeOut) * 1000);
   for (;;) {
     CurrentUi().ProcessEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -243,10 +268,7 @@ void TReportBase::RunOnPdfPrinter(int index, const std::function<void()>& load) 
       if (helper.RunFailed()) continue;
       if (g_PdfPrinting && !busy) break;
     } catch (const std::exception& e) {
-      try {
-        WriteLog(e.what());
-      } catch (...) {
-      }
+      LogQuietlyOf(e);
     }
   }
 }

@@ -346,6 +346,13 @@ TEST_F(Export, AReportThroughTheVirtualPrinter) {
   EXPECT_NE(testsupport::ReadBytes(g_AppPath + "Log.txt").find(ToGbk("报表[表2-02 b]没有生成PDF：PDF生成失败")),
             std::string::npos);
   EXPECT_TRUE(PartsGone());
+
+  // The printer works again for the next export once it has time.
+  g_TimeOut = 10000;
+  ui_->ClearCalls();
+  ExportTicked(*dialog);
+  EXPECT_EQ(ui_->Messages(), Names{"PDF文件导出成功！"});
+  EXPECT_EQ(Outlines(out_), (Names{"表2-01 a@1", "表2-02 b@3", "表2-03 c@8"}));
 }
 
 // The colour confirmed on the swatch is the watermark colour of the next export's pages.
