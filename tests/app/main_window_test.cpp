@@ -471,6 +471,54 @@ TEST_F(MainWindowTest, CheckCommandsReachTheWindowsCheckWindows) {
   delete CheckResultWindow();
 }
 
+// Each check command of the toolbar, enabled once a project is open, reads its own rule
+// folder of the side: without it, the box names the folder and no window opens; with the
+// shipped folder, the result window of its kind opens for the project window, listing that
+// folder's rules.
+TEST_F(MainWindowTest, EachCheckCommandOpensTheWindowOfItsKind) {
+  TCheckEngine engine;
+  engine.Install();
+  ShowActive();
+  NewProject();
+  struct Case {
+    const char* item;
+    const char* folder;
+    int kind;
+    const char* caption;
+  };
+  for (const Case& c : {Case{"TspCalCheck", "Rule", 0, "计算性检查"},
+                        Case{"TspCheck", "RuleSpecial", 1, "规范性检查"}}) {
+    SCOPED_TRACE(c.item);
+    ASSERT_TRUE(Item(c.item).isEnabled());
+    fs::remove_all(Program(c.folder));
+    delete CheckResultWindow();
+    ui.ClearCalls();
+    Item(c.item).trigger();
+    EXPECT_EQ(CheckResultWindow(), nullptr);
+    EXPECT_EQ(Shown(), Strings{"提示|缺失[" + g_AppPath + c.folder + "/招标/]文件夹"});
+
+    fs::copy(std::string(MORVEX_PROGRAM_DIR) + c.folder, Program(c.folder), fs::copy_options::recursive);
+    ui.ClearCalls();
+    Item(c.item).trigger();
+    TfrmCheckResult* shown = CheckResultWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(shown->Controller().Kind(), c.kind);
+    EXPECT_EQ(shown->Controller().Child(), &Project()->Project());
+    const std::unique_ptr<TCheckRW> rules =
+        TCheckRW::LoadCheckConfig(Program(std::string(c.folder) + "/招标/CheckConfig.XML"));
+    ASSERT_NE(rules, nullptr);
+    Strings expected, listed;
+    for (int i = 0; i < rules->Count(); ++i) expected.push_back(rules->Items(i)->Name);
+    for (const CheckRowState& row : shown->Controller().State().CheckRows) listed.push_back(row.Name);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(listed, expected);
+  }
+  delete CheckResultWindow();
+}
+
 // The result window opened by the calculation check command: closing it is refused while
 // g_Busy is set, and so is closing the project window, which keeps it; "关闭" closes it;
 // closing the project window (its save question answered No) closes it too.
