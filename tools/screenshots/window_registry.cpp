@@ -59,9 +59,7 @@ std::span<const WindowEntry> Windows() {
       WindowEntry{"check result window after runs", &MakeCheckResultRuns, false},
       WindowEntry{"main window", &MakeMainWindow},
       WindowEntry{"main window with a project", &MakeMainWindowWithProject, false},
-      // Not walked: its two names are checked by the start-up test, and decoding its JPEG
-      // picture in the walking test's process makes LeakSanitizer's tracer crash at exit.
-      WindowEntry{"splash", &MakeSplashWindow, false},
+      WindowEntry{"splash", &MakeSplashWindow},
       WindowEntry{"evaluation-items dialog", &MakeEvaluationWindows},
       WindowEntry{"report list dialog", &MakePrintAllWindows},
   };
