@@ -325,10 +325,12 @@ TEST_F(MainWindowTest, NewSaveCloseOpenExit) {
   ASSERT_TRUE(basics.model()->setData(basics.model()->index(rows, content), "甲方内容"));
   // The rows the tender side must fill before a save (the project name's holds it).
   const int required = basics.Grid().FindColumnByName("CxTLCBtx");
-  for (int row = 0; row < rows; ++row)
+  for (int row = 0; row < rows; ++row) {
     if (basics.Grid().CellText(row, required) == "招标" &&
-        basics.Grid().CellText(row, content).empty())
+        basics.Grid().CellText(row, content).empty()) {
       ASSERT_TRUE(basics.model()->setData(basics.model()->index(row, content), "必填内容"));
+    }
+  }
 
   Press(QKeySequence(Qt::CTRL | Qt::Key_S));
   ASSERT_EQ(Shown().size(), 1u);
