@@ -19,7 +19,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,7 @@
 #include "checks/check_engine.h"
 #include "reports/preview/preview_window.h"
 #include "tests/app/core/project_fixture.h"
+#include "tests/reports/runtime_fakes.h"
 #include "tests/support/committed_findings.h"
 #include "tests/support/fake_child.h"
 #include "tests/support/planting_check.h"
@@ -353,15 +353,7 @@ TEST_F(CheckResultWindowTest, ShowCheckResultKeepsOneWindow) {
 // "预览" previews the check report as a child of the result window, which stays on top.
 TEST_F(CheckResultWindowTest, ThePreviewIsAChildOfTheWindow) {
   fs::copy(std::string(MORVEX_PROGRAM_DIR) + "检查报表", dir / "检查报表", fs::copy_options::recursive);
-  struct ParentPreview : rpt::IPreviewUi {
-    void runModal(rpt::PreviewWindow& window) override {
-      ++runs;
-      parent = window.parentWidget();
-    }
-    std::optional<std::string> askPdfFileName(const std::string&) override { return std::nullopt; }
-    int runs = 0;
-    QWidget* parent = nullptr;
-  } preview;
+  test::RecordingPreview preview;
   rpt::InstallPreviewUi(&preview);
   ShowCheckResult(nullptr, 0);
   TfrmCheckResult* shown = CheckResultWindow();

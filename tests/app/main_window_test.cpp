@@ -23,7 +23,6 @@
 #include <QToolButton>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +41,7 @@
 #include "reports/preview/preview_window.h"
 #include "tests/app/core/project_fixture.h"
 #include "tests/app/when_modal.h"
+#include "tests/reports/runtime_fakes.h"
 
 namespace morvex {
 namespace {
@@ -419,15 +419,7 @@ TEST_F(MainWindowTest, ReportListStoresTheGridsAndShowsTheDialogModally) {
 // child of that window.
 TEST_F(MainWindowTest, TheCheckResultWindowPreviewsTheCheckReport) {
   fs::copy(std::string(MORVEX_PROGRAM_DIR) + "检查报表", dir / "检查报表", fs::copy_options::recursive);
-  struct RecordingPreview : rpt::IPreviewUi {
-    void runModal(rpt::PreviewWindow& window) override {
-      ++runs;
-      parent = window.parentWidget();
-    }
-    std::optional<std::string> askPdfFileName(const std::string&) override { return std::nullopt; }
-    int runs = 0;
-    QWidget* parent = nullptr;
-  } preview;
+  test::RecordingPreview preview;
   rpt::InstallPreviewUi(&preview);
   TCheckEngine engine;
   engine.Install();

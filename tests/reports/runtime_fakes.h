@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QPrinter>
+#include <QWidget>
 
 #include "reports/designer/design_request.h"
 #include "reports/engine/output.h"
@@ -78,14 +79,17 @@ class FilePrintUi : public rpt::IPrintUi {
   }
 };
 
-// A preview that records how often it ran and the page count it showed.
+// A preview that records how often it ran, the page count it showed and the parent of its
+// window (the last run's).
 class RecordingPreview : public rpt::IPreviewUi {
  public:
   int runs = 0;
   int pages = 0;
+  QWidget* parent = nullptr;
   void runModal(rpt::PreviewWindow& w) override {
     ++runs;
     pages = w.pageCount();
+    parent = w.parentWidget();
   }
   std::optional<std::string> askPdfFileName(const std::string&) override { return std::nullopt; }
 };

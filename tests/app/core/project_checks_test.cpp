@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,27 @@ class ProjectChecksTest : public ProjectTest {
   static std::string Rule(const std::string& type, const std::string& expression = "") {
     return "<Check CheckType=\"" + type + "\" Description=\"\" Expression=\"" + expression +
            "\" Name=\"\" MustRepear=\"1\"/>";
+  }
+  // The project opened over two saved bills of 1000 ("1" and its child "1.1") under a
+  // calculation rule on the bills' totals, with "1000.6" typed into the first bill's total:
+  // a fault only the grid holds, which a run finds and the repair sets back to 1000.
+  std::unique_ptr<ProjectController> OpenWithATypedTotal() {
+    fs::create_directories(WorkFolder());
+    {
+      TMXDataBase db(WorkFolder() + "ATemp.dat");
+      testsupport::AddBill(db.JZGC(), "1", 1000, 0, "1", "建筑工程");
+      testsupport::AddBill(db.JZGC(), "2", 1000, 0, "1.1", "土方");
+      db.SaveAll();
+    }
+    WriteRules(Rule("Expression1", "[JZBF.JAHJ]=[JZBF.JAHJ~]"));
+    auto project = Open();
+    GridModel& bills = Bills(*project);
+    bills.SetCellText(0, Col(bills, "CxTLCJzgc_Total"), "1000.6");
+    return project;
+  }
+  // The bill grid of the building works.
+  static GridModel& Bills(ProjectController& project) {
+    return *project.Grids().Model("DataViewJZGC");
   }
   bool Run(ProjectController& project) {
     return CheckManager->RunChecks(0, nullptr, {}, &project);
@@ -95,18 +117,9 @@ class CountingChild : public IChildD {
 };
 
 TEST_F(ProjectChecksTest, ARunStoresTheGridsAndTheRepairShowsItsCorrections) {
-  fs::create_directories(WorkFolder());
-  {
-    TMXDataBase db(WorkFolder() + "ATemp.dat");
-    testsupport::AddBill(db.JZGC(), "1", 1000, 0, "1", "建筑工程");
-    testsupport::AddBill(db.JZGC(), "2", 1000, 0, "1.1", "土方");
-    db.SaveAll();
-  }
-  WriteRules(Rule("Expression1", "[JZBF.JAHJ]=[JZBF.JAHJ~]"));
-  const auto project = Open();
-  GridModel& bills = *project->Grids().Model("DataViewJZGC");
+  const auto project = OpenWithATypedTotal();
+  GridModel& bills = Bills(*project);
   const int total = Col(bills, "CxTLCJzgc_Total");
-  bills.SetCellText(0, total, "1000.6");  // only the grid holds it
 
   ASSERT_TRUE(Run(*project));
   EXPECT_EQ(CheckManager->GetResults().Count(), 1);
@@ -123,19 +136,10 @@ TEST_F(ProjectChecksTest, ARunStoresTheGridsAndTheRepairShowsItsCorrections) {
 // first, so a quantity typed after the check survives the repair, and the corrected total
 // shows.
 TEST_F(ProjectChecksTest, TheWindowsRepairKeepsEditsMadeAfterTheCheck) {
-  fs::create_directories(WorkFolder());
-  {
-    TMXDataBase db(WorkFolder() + "ATemp.dat");
-    testsupport::AddBill(db.JZGC(), "1", 1000, 0, "1", "建筑工程");
-    testsupport::AddBill(db.JZGC(), "2", 1000, 0, "1.1", "土方");
-    db.SaveAll();
-  }
-  WriteRules(Rule("Expression1", "[JZBF.JAHJ]=[JZBF.JAHJ~]"));
-  const auto project = Open();
-  GridModel& bills = *project->Grids().Model("DataViewJZGC");
+  const auto project = OpenWithATypedTotal();
+  GridModel& bills = Bills(*project);
   const int total = Col(bills, "CxTLCJzgc_Total");
   const int quantity = Col(bills, "CxTLCJzgc_Quantity");
-  bills.SetCellText(0, total, "1000.6");
 
   CheckResultController window;
   ASSERT_TRUE(window.Open(0, project.get(), &project->DataBase()));
@@ -154,17 +158,8 @@ TEST_F(ProjectChecksTest, TheWindowsRepairKeepsEditsMadeAfterTheCheck) {
 // A cell the grids cannot store stops the window's run and repair with the grids' own
 // message, shown once; the run ends unfinished.
 TEST_F(ProjectChecksTest, TheWindowTellsARefusedGridInputOnce) {
-  fs::create_directories(WorkFolder());
-  {
-    TMXDataBase db(WorkFolder() + "ATemp.dat");
-    testsupport::AddBill(db.JZGC(), "1", 1000, 0, "1", "建筑工程");
-    testsupport::AddBill(db.JZGC(), "2", 1000, 0, "1.1", "土方");
-    db.SaveAll();
-  }
-  WriteRules(Rule("Expression1", "[JZBF.JAHJ]=[JZBF.JAHJ~]"));
-  const auto project = Open();
-  GridModel& bills = *project->Grids().Model("DataViewJZGC");
-  bills.SetCellText(0, Col(bills, "CxTLCJzgc_Total"), "1000.6");
+  const auto project = OpenWithATypedTotal();
+  GridModel& bills = Bills(*project);
   CheckResultController window;
   ASSERT_TRUE(window.Open(0, project.get(), &project->DataBase()));
   window.RunCheck();
