@@ -70,16 +70,17 @@ bool MergeFiles(const std::vector<std::string>& files, const std::string& out) {
   // With fewer than two inputs nothing is merged, also when the output is an input.
   if (existing.size() < 2) return false;
   {
-    const bool closed = existing.size() > kOpenFilesLimit;
-    std::vector<std::unique_ptr<PdfDocument>> inputs;
-    inputs.reserve(existing.size());
+    // The copied pages take their stream data (still encoded) at once, so that each input
+    // is read and closed before the next is opened: only one input's objects are held at
+    // a time, never those of every input until the write.
     auto result = PdfDocument::Empty();
+    result->Qpdf().setImmediateCopyFrom(true);
     QPDFPageDocumentHelper pages(result->Qpdf());
     PDFVersion highest(1, 3);
     for (const std::string& f : existing) {
-      inputs.push_back(PdfDocument::Open(f, closed));
-      highest.updateIfGreater(DeclaredVersion(inputs.back()->Qpdf()));
-      for (QPDFPageObjectHelper& page : inputs.back()->Pages()) pages.addPage(page, false);
+      auto input = PdfDocument::Open(f);
+      highest.updateIfGreater(DeclaredVersion(input->Qpdf()));
+      for (QPDFPageObjectHelper& page : input->Pages()) pages.addPage(page, false);
     }
     WritePdf(result->Qpdf(), out, WriteTarget::kNewFile, highest);
   }

@@ -105,7 +105,8 @@ TEST_F(DocumentsTest, MergeReplacesASymlinkAtTheOutputInsteadOfFollowingIt) {
 }
 
 TEST_F(DocumentsTest, MergeOfManyFilesKeepsFewFilesOpen) {
-  // Past kOpenFilesLimit inputs the files are opened only while qpdf reads them.
+  // Each input is closed once its pages are copied, so many inputs never exhaust the
+  // process's file handles.
   std::vector<std::string> paths;
   for (int i = 0; i < 205; ++i) {
     paths.push_back(dir / ("m" + msg::Int(i) + ".pdf"));
