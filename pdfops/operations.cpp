@@ -70,15 +70,16 @@ bool MergeFiles(const std::vector<std::string>& files, const std::string& out) {
   // With fewer than two inputs nothing is merged, also when the output is an input.
   if (existing.size() < 2) return false;
   {
-    // The copied pages take their stream data (still encoded) at once, so that each input
-    // is read and closed before the next is opened: only one input's objects are held at
-    // a time, never those of every input until the write.
+    // Each input's objects are freed once its pages are copied: the copied pages read their
+    // stream data (still encoded) from the input's file only as the merged file is written,
+    // so only the files stay referenced until then, never every input's objects. Past
+    // kOpenFilesLimit inputs those files are opened only while qpdf reads them.
+    const bool closed = existing.size() > kOpenFilesLimit;
     auto result = PdfDocument::Empty();
-    result->Qpdf().setImmediateCopyFrom(true);
     QPDFPageDocumentHelper pages(result->Qpdf());
     PDFVersion highest(1, 3);
     for (const std::string& f : existing) {
-      auto input = PdfDocument::Open(f);
+      auto input = PdfDocument::Open(f, closed);
       highest.updateIfGreater(DeclaredVersion(input->Qpdf()));
       for (QPDFPageObjectHelper& page : input->Pages()) pages.addPage(page, false);
     }

@@ -37,4 +37,7 @@ bool AddPageNumbers(const std::string& pdf, bool includeFirstPage);
 // The pages named by `ranges` in a document of `pageCount` pages, sorted, each once.
 std::vector<int> ParsePageRanges(const std::string& ranges, int pageCount);
 
+// Files with more inputs than this are merged with their files closed between reads.
+inline constexpr std::size_t kOpenFilesLimit = 200;
+
 }  // namespace morvex::pdfops

@@ -1,8 +1,10 @@
 // Merge, split, page count, page move, save-as and page numbers through the exports' API.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,8 +107,8 @@ TEST_F(DocumentsTest, MergeReplacesASymlinkAtTheOutputInsteadOfFollowingIt) {
 }
 
 TEST_F(DocumentsTest, MergeOfManyFilesKeepsFewFilesOpen) {
-  // Each input is closed once its pages are copied, so many inputs never exhaust the
-  // process's file handles.
+  // Past kOpenFilesLimit inputs the files are opened only while qpdf reads them, so many
+  // inputs never exhaust the process's file handles.
   std::vector<std::string> paths;
   for (int i = 0; i < 205; ++i) {
     paths.push_back(dir / ("m" + msg::Int(i) + ".pdf"));
@@ -115,8 +117,20 @@ TEST_F(DocumentsTest, MergeOfManyFilesKeepsFewFilesOpen) {
   std::vector<const char*> files;
   for (const std::string& p : paths) files.push_back(p.c_str());
   std::string out = dir / "many.pdf";
-  ASSERT_EQ(api::MergePDF(files.data(), static_cast<int>(files.size()) - 1, out.c_str()), 1)
-      << LastError();
+  // The merge runs with room for only a few more open files than the process holds now.
+  int open = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++open;
+  }
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit tight = before;
+  tight.rlim_cur = static_cast<rlim_t>(open + 32);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const int merged = api::MergePDF(files.data(), static_cast<int>(files.size()) - 1, out.c_str());
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  ASSERT_EQ(merged, 1) << LastError();
   EXPECT_EQ(PdfinfoPages(out), 205);
   EXPECT_EQ(PageText(out, 1), "M0");
   EXPECT_EQ(PageText(out, 205), "M204");
