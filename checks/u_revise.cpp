@@ -28,15 +28,6 @@ Guid RowKey(const TDataItem& item) {
   return uid;
 }
 
-struct GuidHash {
-  std::size_t operator()(const Guid& g) const {
-    std::uint64_t a, b;
-    std::memcpy(&a, g.data(), 8);
-    std::memcpy(&b, g.data() + 8, 8);
-    return std::hash<std::uint64_t>()(a ^ (b * 0x9E3779B97F4A7C15ull));
-  }
-};
-
 // The rows of one list by row key, built on first use (the first row of a key wins).
 class RowsByKey {
  public:

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <type_traits>
@@ -21,16 +20,6 @@
 #include "platform/guid.h"
 
 namespace morvex {
-
-// Hash of a row key (the 16 bytes are random enough).
-struct GuidHash {
-  std::size_t operator()(const Guid& g) const noexcept {
-    std::uint64_t a, b;
-    std::memcpy(&a, g.data(), 8);
-    std::memcpy(&b, g.data() + 8, 8);
-    return static_cast<std::size_t>(a ^ (b * 0x9E3779B97F4A7C15ull));
-  }
-};
 
 namespace merge_detail {
 template <class SubList>

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,20 @@ inline constexpr std::int32_t NullInteger = -2147483647 - 1;
 
 // A new random (version 4) key from getrandom(2).
 Guid NewGuid();
+
+// A hash of a row key for hashed containers and tables: the two halves folded and mixed,
+// so that every bit of the key reaches the low bits a table indexed by a mask uses.
+struct GuidHash {
+  std::size_t operator()(const Guid& g) const noexcept {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, g.data(), 8);
+    std::memcpy(&b, g.data() + 8, 8);
+    std::uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+};
 
 // True when the 16 bytes are equal.
 inline bool SameGuid(const Guid& a, const Guid& b) { return a == b; }

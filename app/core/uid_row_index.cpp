@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace morvex {
 namespace {
@@ -13,16 +12,6 @@ namespace {
 bool KeyOfText(std::string_view text, Guid& key) {
   return TryStringToGuid(text, key) &&
          std::none_of(text.begin(), text.end(), [](char ch) { return ch >= 'a' && ch <= 'f'; });
-}
-
-std::uint64_t HashOf(const Guid& key) {
-  std::uint64_t a = 0, b = 0;
-  std::memcpy(&a, key.data(), 8);
-  std::memcpy(&b, key.data() + 8, 8);
-  std::uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull);
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  return h ^ (h >> 32);
 }
 
 }  // namespace
@@ -45,7 +34,7 @@ void UidRowIndex::OnCellsChanged(int, int firstColumn, int lastColumn) {
 
 std::size_t UidRowIndex::SlotOf(const Guid& key) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = HashOf(key) & mask;; s = (s + 1) & mask)
+  for (std::size_t s = GuidHash{}(key) & mask;; s = (s + 1) & mask)
     if (slots_[s] == 0 || keys_[slots_[s] - 1].key == key) return s;
 }
 
